@@ -1,0 +1,58 @@
+// The user's home trash in the freedesktop layout, as the rest of the program sees it: the item
+// trash:///0-notes.txt is the file Trash/files/notes.txt with the record Trash/info/notes.txt.trashinfo.
+// Everything but setup and teardown may be called from any thread.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "kestro-vfs/core/kestro-vfs-info.h"
+
+// For the start and stop of the library.
+void kestro_vfs_io_trash_setup();
+void kestro_vfs_io_trash_teardown();
+
+// The parts of trash:///<can>-<handle>/<relative>.
+struct KestroVfsTrashLocation {
+  unsigned can = 0;
+  std::string handle;
+  std::string relative;  // empty for a top-level item
+};
+
+// What the record of a trashed item says.
+struct KestroVfsTrashRecord {
+  std::string original_file_name;
+  std::string deletion_date;  // local time, such as "2012-05-31T14:02:11"
+};
+
+[[nodiscard]] std::optional<KestroVfsTrashLocation> kestro_vfs_io_trash_parse_path(const KestroVfsPath* path,
+                                                                                   GError** error);
+
+// The local file that holds a trashed item.
+[[nodiscard]] std::optional<std::string> kestro_vfs_io_trash_resolve_local(const KestroVfsPath* path,
+                                                                           GError** error);
+
+[[nodiscard]] std::optional<KestroVfsTrashRecord> kestro_vfs_io_trash_read_info(const KestroVfsPath* path,
+                                                                                GError** error);
+
+// Asking for the root starts a poll that feeds the file monitor whenever the trash has changed.
+[[nodiscard]] glue::Ref<KestroVfsInfo> kestro_vfs_io_trash_info_for_path(KestroVfsPath* path, GError** error,
+                                                                         bool lazy);
+
+[[nodiscard]] std::optional<std::string> kestro_vfs_io_trash_read_metadata(KestroVfsPath* path,
+                                                                           KestroVfsInfoMetadata kind,
+                                                                           GError** error);
+
+// The entries of the root or of a trashed folder. Those that are folders are also added to `subfolders`,
+// which may be null.
+[[nodiscard]] std::optional<KestroVfsPathList> kestro_vfs_io_trash_scan_folder(KestroVfsPath* path,
+                                                                               bool follow_links,
+                                                                               KestroVfsPathList* subfolders,
+                                                                               GError** error);
+
+// The same as lazy information records.
+[[nodiscard]] std::optional<KestroVfsInfoList> kestro_vfs_io_trash_list_folder(KestroVfsPath* path,
+                                                                               GError** error);
+
+// Removes a file or an empty folder for good, and the record of a top-level item.
+[[nodiscard]] bool kestro_vfs_io_trash_delete_item(KestroVfsPath* path, GError** error);
