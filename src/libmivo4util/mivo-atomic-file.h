@@ -1,0 +1,45 @@
+// The one way to replace a file: write a sibling, then rename it into place. Whatever fails, and whenever
+// the process dies, the name holds either the complete old content or the complete new one.
+#pragma once
+
+#include <glib.h>
+
+#include <string>
+#include <string_view>
+
+#include "glue/fd.h"
+
+class MivoAtomicFile {
+ public:
+  enum class Kind {
+    // Written through a symbolic link, keeps the old file's mode and owner, and reaches the disk before
+    // the rename. The sibling is "<name>.<process id>.tmp", so one thread at a time may write a name.
+    kDocument,
+    // Private to the user and not synced. The sibling's name is unique, so any thread may write.
+    kCache,
+  };
+
+  explicit MivoAtomicFile(std::string filename, Kind kind = Kind::kDocument);
+  MivoAtomicFile(const MivoAtomicFile&) = delete;
+  MivoAtomicFile& operator=(const MivoAtomicFile&) = delete;
+  ~MivoAtomicFile();  // removes the sibling unless it was committed
+
+  // Errors are G_FILE_ERRORs whose message names the file.
+  [[nodiscard]] bool open(GError** error);
+  [[nodiscard]] bool write(std::string_view data, GError** error);
+  [[nodiscard]] bool commit(GError** error);
+
+  // Once open, for a library or a program that wants to write the sibling by name.
+  const std::string& temporary_name() const { return temporary_name_; }
+
+ private:
+  bool fail_to_write(GError** error) const;
+
+  std::string filename_;
+  Kind kind_;
+  std::string temporary_name_;
+  glue::Fd file_;
+};
+
+[[nodiscard]] bool mivo_replace_file(const std::string& filename, std::string_view content, GError** error,
+                                     MivoAtomicFile::Kind kind = MivoAtomicFile::Kind::kDocument);

@@ -1,0 +1,24 @@
+// The building blocks of dialogs, so that all of them look and read alike. Results are visible.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// A label with a mnemonic, aligned to the start (0) or the end (1) of its cell.
+GtkWidget* qel_layout_label(const char* text, float xalign = 0);
+GtkWidget* qel_layout_bold_label(const char* text, float xalign = 0);
+
+// A borderless frame with a bold title around `child`.
+GtkWidget* qel_layout_section(const char* title, GtkWidget* child);
+
+// An empty table that grows with the rows attached to it.
+GtkWidget* qel_layout_table(guint column_spacing, guint row_spacing, guint border_width);
+
+// Tells mnemonics and screen readers that the label names the widget.
+void qel_layout_set_label_for(GtkWidget* label, GtkWidget* widget);
+
+// Puts the label into the first column and the widget, which takes the spare width, into the second.
+// Without a label the widget spans both.
+void qel_layout_attach_row(GtkWidget* table, guint row, GtkWidget* label, GtkWidget* widget);
+
+// A scrolled window with a sunken border and scroll bars as needed.
+GtkWidget* qel_layout_scrolled(GtkWidget* child);
