@@ -1,0 +1,125 @@
+// The enumerations of the file system layer and their registered types.
+#pragma once
+
+#include "glue/flags.h"
+
+// The file-type bits of st_mode shifted right by 12, which is also how directory entries are numbered.
+enum KestroVfsFileType : unsigned {
+  KESTRO_VFS_FILE_TYPE_UNKNOWN = 0,
+  KESTRO_VFS_FILE_TYPE_FIFO = 1,
+  KESTRO_VFS_FILE_TYPE_CHARDEV = 2,
+  KESTRO_VFS_FILE_TYPE_DIRECTORY = 4,
+  KESTRO_VFS_FILE_TYPE_BLOCKDEV = 6,
+  KESTRO_VFS_FILE_TYPE_REGULAR = 8,
+  KESTRO_VFS_FILE_TYPE_SYMLINK = 10,
+  KESTRO_VFS_FILE_TYPE_SOCKET = 12,
+  KESTRO_VFS_FILE_TYPE_DOOR = 13,
+  KESTRO_VFS_FILE_TYPE_PORT = 14,
+};
+
+// The permission bits of st_mode.
+enum KestroVfsFileMode : unsigned {
+  KESTRO_VFS_FILE_MODE_SUID = 04000,
+  KESTRO_VFS_FILE_MODE_SGID = 02000,
+  KESTRO_VFS_FILE_MODE_STICKY = 01000,
+  KESTRO_VFS_FILE_MODE_USR_ALL = 0700,
+  KESTRO_VFS_FILE_MODE_USR_READ = 0400,
+  KESTRO_VFS_FILE_MODE_USR_WRITE = 0200,
+  KESTRO_VFS_FILE_MODE_USR_EXEC = 0100,
+  KESTRO_VFS_FILE_MODE_GRP_ALL = 070,
+  KESTRO_VFS_FILE_MODE_GRP_READ = 040,
+  KESTRO_VFS_FILE_MODE_GRP_WRITE = 020,
+  KESTRO_VFS_FILE_MODE_GRP_EXEC = 010,
+  KESTRO_VFS_FILE_MODE_OTH_ALL = 07,
+  KESTRO_VFS_FILE_MODE_OTH_READ = 04,
+  KESTRO_VFS_FILE_MODE_OTH_WRITE = 02,
+  KESTRO_VFS_FILE_MODE_OTH_EXEC = 01,
+};
+GLUE_FLAGS(KestroVfsFileMode);
+
+enum KestroVfsFileFlags : unsigned {
+  KESTRO_VFS_FILE_FLAGS_NONE = 0,
+  KESTRO_VFS_FILE_FLAGS_SYMLINK = 1 << 0,
+  KESTRO_VFS_FILE_FLAGS_EXECUTABLE = 1 << 1,
+  KESTRO_VFS_FILE_FLAGS_HIDDEN = 1 << 2,
+  KESTRO_VFS_FILE_FLAGS_READABLE = 1 << 3,
+  KESTRO_VFS_FILE_FLAGS_WRITABLE = 1 << 4,
+  // Marks a lazy record. Not part of the registered type.
+  KESTRO_VFS_FILE_FLAGS_INCOMPLETE = 1 << 5,
+};
+GLUE_FLAGS(KestroVfsFileFlags);
+
+enum KestroVfsJobResponse : unsigned {
+  KESTRO_VFS_JOB_RESPONSE_YES = 1 << 0,
+  KESTRO_VFS_JOB_RESPONSE_YES_ALL = 1 << 1,
+  KESTRO_VFS_JOB_RESPONSE_NO = 1 << 2,
+  KESTRO_VFS_JOB_RESPONSE_CANCEL = 1 << 3,
+  KESTRO_VFS_JOB_RESPONSE_NO_ALL = 1 << 4,
+  KESTRO_VFS_JOB_RESPONSE_RETRY = 1 << 5,
+};
+GLUE_FLAGS(KestroVfsJobResponse);
+
+enum KestroVfsMimeHandlerFlags : unsigned {
+  KESTRO_VFS_MIME_HANDLER_HIDDEN = 1 << 0,
+  KESTRO_VFS_MIME_HANDLER_REQUIRES_TERMINAL = 1 << 1,
+  KESTRO_VFS_MIME_HANDLER_SUPPORTS_STARTUP_NOTIFY = 1 << 2,
+  KESTRO_VFS_MIME_HANDLER_SUPPORTS_MULTI = 1 << 3,
+  KESTRO_VFS_MIME_HANDLER_SUPPORTS_URIS = 1 << 4,
+};
+GLUE_FLAGS(KestroVfsMimeHandlerFlags);
+
+enum KestroVfsMonitorEvent : unsigned {
+  KESTRO_VFS_MONITOR_EVENT_CHANGED,
+  KESTRO_VFS_MONITOR_EVENT_CREATED,
+  KESTRO_VFS_MONITOR_EVENT_DELETED,
+};
+
+enum KestroVfsThumbSize : unsigned {
+  KESTRO_VFS_THUMB_SIZE_NORMAL,
+  KESTRO_VFS_THUMB_SIZE_LARGE,
+  KESTRO_VFS_THUMB_SIZE_LARGER,
+};
+
+enum KestroVfsDeepCountFlags : unsigned {
+  KESTRO_VFS_DEEP_COUNT_FLAGS_NONE = 0,
+  KESTRO_VFS_DEEP_COUNT_FLAGS_FOLLOW_SYMLINKS = 1 << 0,
+};
+GLUE_FLAGS(KestroVfsDeepCountFlags);
+
+enum KestroVfsVolumeKind : unsigned {
+  KESTRO_VFS_VOLUME_KIND_UNKNOWN,
+  KESTRO_VFS_VOLUME_KIND_CDROM,
+  KESTRO_VFS_VOLUME_KIND_CDR,
+  KESTRO_VFS_VOLUME_KIND_CDRW,
+  KESTRO_VFS_VOLUME_KIND_DVDROM,
+  KESTRO_VFS_VOLUME_KIND_DVDRAM,
+  KESTRO_VFS_VOLUME_KIND_DVDR,
+  KESTRO_VFS_VOLUME_KIND_DVDRW,
+  KESTRO_VFS_VOLUME_KIND_DVDPLUSR,
+  KESTRO_VFS_VOLUME_KIND_DVDPLUSRW,
+  KESTRO_VFS_VOLUME_KIND_FLOPPY,
+  KESTRO_VFS_VOLUME_KIND_HARDDISK,
+  KESTRO_VFS_VOLUME_KIND_USBSTICK,
+  KESTRO_VFS_VOLUME_KIND_AUDIO_PLAYER,
+  KESTRO_VFS_VOLUME_KIND_AUDIO_CD,
+  KESTRO_VFS_VOLUME_KIND_MEMORY_CARD,
+  KESTRO_VFS_VOLUME_KIND_REMOVABLE_DISK,
+};
+
+enum KestroVfsVolumeStatus : unsigned {
+  KESTRO_VFS_VOLUME_STATUS_MOUNTED = 1 << 0,
+  KESTRO_VFS_VOLUME_STATUS_PRESENT = 1 << 1,
+  KESTRO_VFS_VOLUME_STATUS_MOUNTABLE = 1 << 2,
+};
+GLUE_FLAGS(KestroVfsVolumeStatus);
+
+GType kestro_vfs_file_type_get_type();
+GType kestro_vfs_file_mode_get_type();
+GType kestro_vfs_file_flags_get_type();
+GType kestro_vfs_job_response_get_type();
+GType kestro_vfs_mime_handler_flags_get_type();
+GType kestro_vfs_monitor_event_get_type();
+GType kestro_vfs_thumb_size_get_type();
+GType kestro_vfs_deep_count_flags_get_type();
+GType kestro_vfs_volume_kind_get_type();
+GType kestro_vfs_volume_status_get_type();

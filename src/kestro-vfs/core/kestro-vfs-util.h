@@ -1,0 +1,29 @@
+// File names, sizes and desktop entries as text.
+#pragma once
+
+#include <glib.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Resolves "." and ".." and repeated slashes without looking at the file system. A final slash stays.
+std::string kestro_vfs_canonicalize_filename(std::string_view filename);
+
+// Replaces a leading "~" or "~user" by that home folder.
+[[nodiscard]] std::optional<std::string> kestro_vfs_expand_filename(const char* filename, GError** error);
+
+// Such as "512 B" or "1.5 MB".
+std::string kestro_vfs_humanize_size(gint64 size);
+
+// Decodes percent escapes. Refuses a malformed one, an escaped zero, an escaped illegal character and, when
+// asked to, escaped printable ASCII.
+[[nodiscard]] std::optional<std::string> _kestro_vfs_unescape_uri_string(std::string_view text,
+                                                                         std::string_view illegal_characters,
+                                                                         bool ascii_must_not_be_escaped,
+                                                                         GError** error);
+
+// Sets one key of a desktop entry, in the user's language if the entry has it in that language. The file is
+// replaced atomically.
+[[nodiscard]] bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key,
+                                                      const char* value, GError** error);
