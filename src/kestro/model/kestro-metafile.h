@@ -1,0 +1,42 @@
+// Small values per path that the file system does not hold, kept in one database in the cache folder.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "glue/flags.h"
+#include "glue/type.h"
+
+struct KestroVfsPath;
+
+#define KESTRO_TYPE_METAFILE (kestro_metafile_get_type())
+GLUE_DECLARE_TYPE(KestroMetafile, kestro_metafile, KESTRO, METAFILE)
+
+// The numbers are stored in the database.
+enum KestroMetafileKey : guint8 {
+  KESTRO_METAFILE_KEY_EMBLEMS,  // never inherited
+  KESTRO_METAFILE_KEY_VIEW_TYPE,
+  KESTRO_METAFILE_KEY_ZOOM,
+  KESTRO_METAFILE_KEY_GEOMETRY,
+  KESTRO_METAFILE_KEY_VIEW_FLAGS,
+};
+
+enum KestroMetafileScope : unsigned {
+  KESTRO_METAFILE_SCOPE_SELF = 1,
+  KESTRO_METAFILE_SCOPE_CHILDREN = 2,
+  KESTRO_METAFILE_SCOPE_DESCENDANTS = 4,  // grandchildren and deeper
+  KESTRO_METAFILE_SCOPE_ALL = 7,
+};
+GLUE_FLAGS(KestroMetafileScope);
+
+// A store whose database cannot be opened answers with defaults and keeps nothing.
+[[nodiscard]] glue::Ref<KestroMetafile> kestro_metafile_get_default();
+
+// The path's own value, else the nearest one that an ancestor hands down, else the default.
+std::string kestro_metafile_fetch(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
+                                  std::string_view default_value);
+
+// Storing the default removes the entry.
+void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
+                           std::string_view value, std::string_view default_value,
+                           KestroMetafileScope scopes);
