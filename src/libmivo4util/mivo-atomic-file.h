@@ -27,6 +27,7 @@ class MivoAtomicFile {
   // Errors are G_FILE_ERRORs whose message names the file.
   [[nodiscard]] bool open(GError** error);
   [[nodiscard]] bool write(std::string_view data, GError** error);
+  [[nodiscard]] bool finish(GError** error);  // syncs and closes the sibling; commit does it if need be
   [[nodiscard]] bool commit(GError** error);
 
   // Once open, for a library or a program that wants to write the sibling by name.
@@ -39,6 +40,7 @@ class MivoAtomicFile {
   Kind kind_;
   std::string temporary_name_;
   glue::Fd file_;
+  bool finished_ = false;
 };
 
 [[nodiscard]] bool mivo_replace_file(const std::string& filename, std::string_view content, GError** error,

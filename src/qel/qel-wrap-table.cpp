@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "glue/glue.h"
+#include "qel/qel-utils.h"
 
 struct QelWrapTable {
   GtkContainer parent;
@@ -114,6 +115,7 @@ void update_layout_property(QelWrapTable* self, const char* name, T& field, T va
 }  // namespace
 
 static void qel_wrap_table_class_init(QelWrapTableClass* klass) {
+  qel_bind_text_domain_once();
   GTK_WIDGET_CLASS(klass)->size_request = size_request;
   GTK_WIDGET_CLASS(klass)->size_allocate = size_allocate;
   GTK_CONTAINER_CLASS(klass)->add = add;

@@ -1,0 +1,41 @@
+#include "qel/qel-gtk-extensions.h"
+
+#include "glue/glue.h"
+#include "qel/image/qel-gdk-pixbuf.h"
+#include "qel/qel-icon-names.h"
+
+gpointer qel_gtk_object_ref_sink(gpointer object) {
+  g_return_val_if_fail(G_IS_OBJECT(object), nullptr);
+  return g_object_ref_sink(object);
+}
+
+void qel_gtk_radio_action_set_current_value(GtkRadioAction* action, int value) {
+  g_return_if_fail(GTK_IS_RADIO_ACTION(action));
+  const auto group = glue::list_items<GtkToggleAction>(gtk_radio_action_get_group(action));
+  for (GtkToggleAction* member : group)
+    if (glue::get_property<int>(member, "value") == value) return gtk_toggle_action_set_active(member, TRUE);
+  for (GtkToggleAction* member : group) gtk_toggle_action_set_active(member, FALSE);
+}
+
+void qel_qel_object_destroy_later(GtkObject* object) {
+  g_return_if_fail(GTK_IS_OBJECT(object));
+  glue::idle(G_PRIORITY_HIGH, [held = glue::sink(object)] { gtk_object_destroy(held.get()); }).detach();
+}
+
+void qel_widget_emit_focus_change(GtkWidget* widget, bool in) {
+  const auto event = glue::own(gdk_event_new(GDK_FOCUS_CHANGE));
+  event->focus_change.window = glue::retain(gtk_widget_get_window(widget)).release();
+  event->focus_change.in = in;
+  gtk_widget_send_focus_change(widget, event.get());
+}
+
+bool qel_icon_name_is_available(const char* icon) {
+  if (g_path_is_absolute(icon)) {
+    if (qel_gdk_pixbuf_new_from_file(icon, nullptr)) return true;
+    g_warning("Failed to load icon file %s", icon);
+  } else {
+    if (qel_icon_name_lookup(nullptr, icon)) return true;
+    g_warning("Failed to load theme icon %s", icon);
+  }
+  return false;
+}

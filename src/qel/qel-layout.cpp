@@ -1,0 +1,60 @@
+#include "qel/qel-layout.h"
+
+#include "glue/glue.h"
+
+namespace {
+
+GtkWidget* shown(GtkWidget* widget) {
+  gtk_widget_show(widget);
+  return widget;
+}
+
+}  // namespace
+
+GtkWidget* qel_layout_label(const char* text, float xalign) {
+  GtkWidget* label = gtk_label_new_with_mnemonic(text);
+  gtk_misc_set_alignment(GTK_MISC(label), xalign, 0.5);
+  return shown(label);
+}
+
+GtkWidget* qel_layout_bold_label(const char* text, float xalign) {
+  PangoAttribute* bold = pango_attr_weight_new(PANGO_WEIGHT_BOLD);
+  const auto attributes = glue::adopt(pango_attr_list_new());
+  pango_attr_list_insert(attributes.get(), bold);
+  GtkWidget* label = qel_layout_label(text, xalign);
+  gtk_label_set_attributes(GTK_LABEL(label), attributes.get());
+  return label;
+}
+
+GtkWidget* qel_layout_section(const char* title, GtkWidget* child) {
+  auto* frame = glue::create<GtkWidget>(GTK_TYPE_FRAME, "shadow-type", GTK_SHADOW_NONE, "label-widget",
+                                        qel_layout_bold_label(title));
+  gtk_container_add(GTK_CONTAINER(frame), shown(child));
+  return shown(frame);
+}
+
+GtkWidget* qel_layout_table(guint column_spacing, guint row_spacing, guint border_width) {
+  return shown(glue::create<GtkWidget>(GTK_TYPE_TABLE, "column-spacing", column_spacing, "row-spacing",
+                                       row_spacing, "border-width", border_width));
+}
+
+void qel_layout_set_label_for(GtkWidget* label, GtkWidget* widget) {
+  gtk_label_set_mnemonic_widget(GTK_LABEL(label), widget);
+  atk_object_add_relationship(gtk_widget_get_accessible(widget), ATK_RELATION_LABELLED_BY,
+                              gtk_widget_get_accessible(label));
+}
+
+void qel_layout_attach_row(GtkWidget* table, guint row, GtkWidget* label, GtkWidget* widget) {
+  if (label) gtk_table_attach(GTK_TABLE(table), shown(label), 0, 1, row, row + 1, GTK_FILL, GTK_FILL, 0, 0);
+  gtk_table_attach(GTK_TABLE(table), shown(widget), label ? 1 : 0, 2, row, row + 1, GTK_EXPAND | GTK_FILL,
+                   GTK_FILL, 0, 0);
+  if (GTK_IS_LABEL(label)) qel_layout_set_label_for(label, widget);
+}
+
+GtkWidget* qel_layout_scrolled(GtkWidget* child) {
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+  gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
+  gtk_container_add(GTK_CONTAINER(scrolled), shown(child));
+  return shown(scrolled);
+}
