@@ -9,6 +9,10 @@
 
 #include "kestro-vfs/jobs/kestro-vfs-job.h"
 
+// The one operation that needs no job: lazy records of a local or trash folder, read on the calling thread.
+[[nodiscard]] std::optional<KestroVfsInfoList> kestro_vfs_list_directory_lazy(KestroVfsPath* path,
+                                                                              GError** error);
+
 // Creates empty files.
 glue::Ref<KestroVfsJob> kestro_vfs_create_files(const KestroVfsPathList& path_list, GError** error);
 glue::Ref<KestroVfsJob> kestro_vfs_create_file(KestroVfsPath* path, GError** error);
