@@ -35,6 +35,9 @@ const char* kestro_vfs_mime_info_lookup_icon_name(KestroVfsMimeInfo* info, GtkIc
 guint kestro_vfs_mime_info_hash(gconstpointer info);
 gboolean kestro_vfs_mime_info_equal(gconstpointer a, gconstpointer b);
 
+// Followed by its extension, this names the type of a file that nothing else is known about.
+constexpr std::string_view kKestroVfsMimeExtensionPrefix = "application/x-extension-";
+
 // For the database.
 glue::Ref<KestroVfsMimeInfo> _kestro_vfs_mime_info_new(std::string_view name);
 void _kestro_vfs_mime_info_invalidate_icon_name(KestroVfsMimeInfo* info);

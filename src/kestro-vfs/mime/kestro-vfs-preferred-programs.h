@@ -18,3 +18,6 @@ std::optional<std::string> kestro_vfs_get_terminal_command();
 [[nodiscard]] std::optional<std::vector<std::string>> _kestro_vfs_build_uri_command(const char* uri,
                                                                                     const char* scheme,
                                                                                     GError** error);
+
+// The error for a URI that nothing installed can open.
+void _kestro_vfs_set_no_application_error(GError** error, const char* uri);

@@ -40,3 +40,7 @@ std::string kestro_vfs_command_template_quote(const std::string& word);
 
 // Only the replacing of variables and backslashes; a "%" is an ordinary character.
 std::string kestro_vfs_command_template_expand_variables(std::string_view text);
+
+// g_shell_parse_argv. A result has at least one word.
+[[nodiscard]] std::optional<std::vector<std::string>> kestro_vfs_command_split(const std::string& line,
+                                                                               GError** error);

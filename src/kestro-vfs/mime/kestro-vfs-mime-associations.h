@@ -1,0 +1,52 @@
+// The half of the MIME database that knows which applications open a type. It reads the lists of all
+// "applications" folders when first asked and follows their changes. Any thread may ask; it has a lock of
+// its own, so that loading applications never holds up a folder listing.
+#pragma once
+
+#include <list>
+#include <mutex>
+
+#include "glue/source.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-application.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-lists.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-types.h"
+#include "kestro-vfs/system/kestro-vfs-monitor.h"
+
+class KestroVfsMimeAssociations {
+ public:
+  explicit KestroVfsMimeAssociations(KestroVfsMimeTypes& types) : types_(types) {}
+
+  KestroVfsMimeApplicationList applications(KestroVfsMimeInfo* info);
+  glue::Ref<KestroVfsMimeApplication> default_application(KestroVfsMimeInfo* info);
+
+  [[nodiscard]] bool set_default(KestroVfsMimeInfo* info, const std::string& desktop_id, GError** error);
+
+  [[nodiscard]] glue::Ref<KestroVfsMimeApplication> add_launcher(KestroVfsMimeInfo* info, const char* name,
+                                                                 const char* exec, GError** error);
+  [[nodiscard]] bool remove_launcher(const char* desktop_id, GError** error);
+
+ private:
+  struct ListFile {
+    std::string file_name;
+    KestroVfsMimeList entries;
+    KestroVfsWatch watch;
+  };
+  using ListFiles = std::list<ListFile>;  // one per data directory, the user's first
+
+  // All of these expect the lock to be held.
+  void load_lists();
+  void add_list(ListFiles& files, const std::string& file_name);
+  std::optional<KestroVfsMimeList> read_list(const std::string& file_name, GError** error);
+  void reload(ListFile& file);
+  std::vector<std::string> desktop_ids(KestroVfsMimeInfo* info);
+  KestroVfsMimeApplication* find_application(const std::string& desktop_id);
+
+  void launchers_changed();
+
+  KestroVfsMimeTypes& types_;
+  std::mutex lock_;
+  glue::StringMap<glue::Ref<KestroVfsMimeApplication>> applications_;  // by desktop id
+  ListFiles defaults_;
+  ListFiles caches_;
+  glue::Source cleaner_timer_;
+};

@@ -1,0 +1,30 @@
+// "defaults.list" and "mimeinfo.cache": the files of an "applications" folder that give desktop ids to types.
+#pragma once
+
+#include <glib.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// From a type name to desktop ids, the preferred one first.
+using KestroVfsMimeList = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+// A missing file is an empty list. Types are stored under what `canonical_name`, if given, makes of them.
+[[nodiscard]] std::optional<KestroVfsMimeList> _kestro_vfs_mime_list_read(
+    const std::string& file_name, const std::function<std::string(const std::string&)>& canonical_name,
+    GError** error);
+
+// Replaces a "defaults.list" atomically.
+[[nodiscard]] bool _kestro_vfs_mime_list_write_defaults(const std::string& file_name,
+                                                        const KestroVfsMimeList& list, GError** error);
+
+// Whether the text would be read back from a list or a launcher as the one thing it was written as.
+bool _kestro_vfs_mime_list_can_hold_type(std::string_view type);
+bool _kestro_vfs_mime_list_can_hold_in_id(char c);
+
+// Has "update-desktop-database" write the folder's "mimeinfo.cache", and waits for it.
+[[nodiscard]] bool _kestro_vfs_mime_list_update_cache(const std::string& folder, GError** error);
