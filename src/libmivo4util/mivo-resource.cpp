@@ -128,18 +128,26 @@ std::optional<std::string> mivo_resource_lookup(MivoResourceType type, const cha
 
 std::vector<std::string> mivo_resource_lookup_all(MivoResourceType type, const char* filename) {
   g_return_val_if_fail(TYPE_VALID(type), Paths());
+  return mivo_resource_lookup_all_in(locations().search[type], filename);
+}
+
+std::vector<std::string> mivo_resource_lookup_all_in(const Paths& folders, const char* filename) {
   g_return_val_if_fail(filename != NULL && strlen(filename) > 0, Paths());
   Paths paths;
-  for (const std::string& folder : locations().search[type])
+  for (const std::string& folder : folders)
     if (std::string path = child(folder, filename); exists_as_named(path)) paths.push_back(std::move(path));
   return paths;
 }
 
 std::vector<std::string> mivo_resource_match(MivoResourceType type, const char* pattern, bool unique) {
   g_return_val_if_fail(TYPE_VALID(type), Paths());
+  return mivo_resource_match_in(locations().search[type], pattern, unique);
+}
+
+std::vector<std::string> mivo_resource_match_in(const Paths& folders, const char* pattern, bool unique) {
   g_return_val_if_fail(pattern != NULL, Paths());
   Paths matches;
-  for (const std::string& folder : locations().search[type]) match_below(folder, "", pattern, matches);
+  for (const std::string& folder : folders) match_below(folder, "", pattern, matches);
   if (unique) remove_duplicates(matches);
   return matches;
 }

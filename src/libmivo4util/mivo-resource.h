@@ -25,6 +25,12 @@ std::vector<std::string> mivo_resource_lookup_all(MivoResourceType type, const c
 // The relative paths that match a pattern of glob components, such as "Kestro/sendto/*.desktop".
 std::vector<std::string> mivo_resource_match(MivoResourceType type, const char* pattern, bool unique);
 
+// The same two searches in folders of the caller's choice.
+std::vector<std::string> mivo_resource_lookup_all_in(const std::vector<std::string>& folders,
+                                                     const char* filename);
+std::vector<std::string> mivo_resource_match_in(const std::vector<std::string>& folders, const char* pattern,
+                                                bool unique);
+
 // Where the user's own copy goes. With `create`, makes the folder that will hold it, or fails.
 std::optional<std::string> mivo_resource_save_location(MivoResourceType type, const char* name, bool create);
 

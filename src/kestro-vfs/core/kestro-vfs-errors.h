@@ -15,6 +15,7 @@ void _kestro_vfs_set_g_error_from_errno_format(GError** error, int errno_value, 
     G_GNUC_PRINTF(3, 4);
 
 void _kestro_vfs_set_g_error_not_supported(GError** error);
+void _kestro_vfs_set_g_error_invalid(GError** error, const char* message);
 
 // Fails as not supported when a path of the list lies in the trash.
 [[nodiscard]] bool _kestro_vfs_check_only_local(const KestroVfsPathList& path_list, GError** error);

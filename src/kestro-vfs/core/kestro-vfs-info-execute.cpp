@@ -1,0 +1,97 @@
+// Running the program or launcher behind a record.
+#include "glue/glue.h"
+#include "kestro-vfs/core/kestro-vfs-errors.h"
+#include "kestro-vfs/core/kestro-vfs-info.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
+#include "kestro-vfs/system/kestro-vfs-command-template.h"
+#include "kestro-vfs/system/kestro-vfs-exec.h"
+#include "libmivo4util/mivo-rc.h"
+
+namespace {
+
+struct Request {
+  std::string filename;
+  GdkScreen* screen;
+  const KestroVfsPathList& paths;
+  const char* working_directory;
+};
+
+struct Command {
+  std::string command_template;
+  bool expand_variables = false;
+  const char* icon = nullptr;
+  const char* name = nullptr;
+  const char* desktop_file = nullptr;
+  bool in_terminal = false;
+  bool startup_notify = false;
+};
+
+bool refuse(GError** error, const char* message) {
+  _kestro_vfs_set_g_error_invalid(error, message);
+  return false;
+}
+
+// Empty for the working directory of this process.
+std::string choose_working_directory(const Request& request) {
+  if (request.working_directory) return request.working_directory;
+  if (request.paths.empty()) return glue::take_string(g_path_get_dirname(request.filename.c_str()));
+  KestroVfsPath* parent = kestro_vfs_path_get_parent(request.paths.front().get());
+  if (!parent) return {};
+  return _kestro_vfs_path_translate_dup_string(parent, KESTRO_VFS_PATH_SCHEME_FILE, nullptr).value_or("");
+}
+
+bool run(const Request& request, const Command& command, GError** error) {
+  const auto argv = kestro_vfs_exec_build_argv(command.command_template.c_str(), command.expand_variables,
+                                               request.paths, command.icon, command.name,
+                                               command.desktop_file, command.in_terminal, error);
+  return argv && kestro_vfs_exec_spawn_on_screen(
+                     request.screen, glue::or_null(choose_working_directory(request)), *argv, nullptr,
+                     G_SPAWN_SEARCH_PATH, command.startup_notify, command.icon, error);
+}
+
+bool run_application(const Request& request, const MivoRc* entry, GError** error) {
+  const char* with_variables = mivo_rc_read_entry_untranslated(
+      entry, "X-Ostranel-Command-Exec", mivo_rc_read_entry_untranslated(entry, "X-Ostranel-Env-Exec"));
+  const char* exec = with_variables ? with_variables : mivo_rc_read_entry_untranslated(entry, "Exec");
+  if (!exec) return refuse(error, _("No Exec field specified"));
+  const Command command{
+      .command_template = exec,
+      .expand_variables = with_variables != nullptr,
+      .icon = mivo_rc_read_entry_untranslated(entry, "Icon"),
+      .name = mivo_rc_read_entry(entry, "Name"),
+      .desktop_file = request.filename.c_str(),
+      .in_terminal = mivo_rc_read_bool_entry(entry, "Terminal", false),
+      .startup_notify = mivo_rc_read_bool_entry(entry, "StartupNotify", false) ||
+                        mivo_rc_read_bool_entry(entry, "X-KDE-StartupNotify", false),
+  };
+  return run(request, command, error);
+}
+
+bool run_launcher(const Request& request, GError** error) {
+  const auto entry = mivo_rc_simple_open(request.filename.c_str(), true);
+  if (!entry) return refuse(error, _("Failed to parse file"));
+  mivo_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
+
+  const std::string_view type = mivo_rc_read_entry_untranslated(entry.get(), "Type", "Application");
+  if (type == "Application") return run_application(request, entry.get(), error);
+  if (type != "Link") return refuse(error, _("Invalid desktop file"));
+  const char* url = mivo_rc_read_entry_untranslated(entry.get(), "URL");
+  if (!url) return refuse(error, _("No URL field specified"));
+  return kestro_vfs_mime_open_URI(url, request.screen, error);
+}
+
+}  // namespace
+
+bool kestro_vfs_info_execute(const KestroVfsInfo* info, GdkScreen* screen, const KestroVfsPathList& path_list,
+                             const char* working_directory, GError** error) {
+  g_return_val_if_fail(info != nullptr, false);
+  g_return_val_if_fail(screen == nullptr || GDK_IS_SCREEN(screen), false);
+  g_return_val_if_fail(working_directory == nullptr || g_path_is_absolute(working_directory), false);
+  const auto filename =
+      _kestro_vfs_path_translate_dup_string(info->path.get(), KESTRO_VFS_PATH_SCHEME_FILE, error);
+  if (!filename) return false;
+
+  const Request request{*filename, screen, path_list, working_directory};
+  if (_kestro_vfs_info_is_launcher(info)) return run_launcher(request, error);
+  return run(request, {.command_template = kestro_vfs_command_template_quote(*filename) + " %F"}, error);
+}

@@ -1,0 +1,125 @@
+#include "kestro-vfs/core/kestro-vfs-util.h"
+
+#include <pwd.h>
+
+#include "glue/cut.h"
+#include "glue/glue.h"
+#include "kestro-vfs/core/kestro-vfs-errors.h"
+#include "libmivo4util/mivo-atomic-file.h"
+#include "libmivo4util/mivo-utils.h"
+
+namespace {
+
+// The byte that the two hexadecimal digits at the start of the text stand for, or -1.
+int decode_hex_pair(std::string_view text) {
+  if (text.size() < 2 || !g_ascii_isxdigit(text[0]) || !g_ascii_isxdigit(text[1])) return -1;
+  return g_ascii_xdigit_value(text[0]) * 16 + g_ascii_xdigit_value(text[1]);
+}
+
+std::string key_in_users_language(GKeyFile* entry, const char* key) {
+  for (const char* const* language = g_get_language_names(); *language; ++language) {
+    std::string localized = glue::format("%s[%s]", key, *language);
+    if (g_key_file_has_key(entry, G_KEY_FILE_DESKTOP_GROUP, localized.c_str(), nullptr)) return localized;
+  }
+  return key;
+}
+
+}  // namespace
+
+std::string kestro_vfs_canonicalize_filename(std::string_view filename) {
+  const bool absolute = filename.starts_with('/');
+  const bool final_slash = filename.ends_with('/');
+
+  // Every component in the result is followed by a slash. ".." cannot undo anything before `fixed`.
+  std::string result(absolute ? "/" : "");
+  result.reserve(filename.size() + 1);
+  size_t fixed = result.size();
+  while (!filename.empty()) {
+    const std::string_view name = glue::cut(filename, '/');
+    if (name.empty() || name == ".") continue;
+    if (name != "..") {
+      result.append(name).push_back('/');
+    } else if (result.size() > fixed) {
+      result.resize(result.rfind('/', result.size() - 2) + 1);
+    } else if (!absolute) {
+      fixed = result.append("../").size();
+    }
+  }
+  if (!final_slash && result.size() > 1) result.pop_back();
+  return result;
+}
+
+std::optional<std::string> kestro_vfs_expand_filename(const char* filename, GError** error) {
+  g_return_val_if_fail(filename != nullptr, std::nullopt);
+  if (*filename == '\0') {
+    _kestro_vfs_set_g_error_invalid(error, _("Invalid path"));
+    return std::nullopt;
+  }
+  if (*filename != '~') return filename;
+
+  const char* rest = filename + strcspn(filename, "/");
+  const std::string user(filename + 1, rest);
+  const char* home = mivo_get_homedir();
+  if (!user.empty()) {
+    const passwd* entry = getpwnam(user.c_str());
+    if (!entry) {
+      g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("Unknown user \"%s\""), user.c_str());
+      return std::nullopt;
+    }
+    home = entry->pw_dir;
+  }
+  return glue::take_string(g_build_filename(home, rest, nullptr));
+}
+
+std::string kestro_vfs_humanize_size(gint64 size) {
+  const auto bytes = static_cast<double>(size);
+  if (size > 1 << 30) return glue::format("%0.1f GB", bytes / (1 << 30));
+  if (size > 1 << 20) return glue::format("%0.1f MB", bytes / (1 << 20));
+  if (size > 1 << 10) return glue::format("%0.1f kB", bytes / (1 << 10));
+  return glue::format("%lu B", static_cast<unsigned long>(size));
+}
+
+std::optional<std::string> _kestro_vfs_unescape_uri_string(std::string_view text,
+                                                           std::string_view illegal_characters,
+                                                           bool ascii_must_not_be_escaped, GError** error) {
+  std::string result;
+  for (size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+    if (text[i] != '%') {
+      result += text[i];
+      continue;
+    }
+    const int byte = decode_hex_pair(text.substr(i + 1));
+    if (byte <= 0 || (ascii_must_not_be_escaped && byte >= 32 && byte <= 127) ||
+        illegal_characters.find(static_cast<char>(byte)) != std::string_view::npos) {
+      g_set_error_literal(error, G_CONVERT_ERROR, G_CONVERT_ERROR_BAD_URI, _("Invalidly escaped characters"));
+      return std::nullopt;
+    }
+    result += static_cast<char>(byte);
+    i += 2;
+  }
+  return result;
+}
+
+bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key, const char* value,
+                                        GError** error) {
+  // Replacing a file needs no right to the file itself, but a write-protected one is meant to stay.
+  const auto content = mivo_read_regular_file(filename.c_str());
+  if (!content || access(filename.c_str(), W_OK) != 0) {
+    _kestro_vfs_set_g_error_from_current_errno(error);
+    return false;
+  }
+
+  const auto entry = glue::own(g_key_file_new());
+  if (!g_key_file_load_from_data(entry.get(), content->data(), content->size(),
+                                 G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS, error))
+    return false;
+  if (!g_key_file_has_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP)) {
+    _kestro_vfs_set_g_error_invalid(error, _("Invalid desktop file"));
+    return false;
+  }
+
+  g_key_file_set_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP,
+                        key_in_users_language(entry.get(), key).c_str(), value);
+  return mivo_replace_file(filename, glue::take_string(g_key_file_to_data(entry.get(), nullptr, nullptr)),
+                           error);
+}

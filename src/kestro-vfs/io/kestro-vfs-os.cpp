@@ -1,0 +1,102 @@
+#include "kestro-vfs/io/kestro-vfs-os.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "glue/fd.h"
+#include "kestro-vfs/core/kestro-vfs-errors.h"
+
+namespace {
+
+struct CloseFolder {
+  void operator()(DIR* folder) const { closedir(folder); }
+};
+using Folder = std::unique_ptr<DIR, CloseFolder>;
+
+// Sets errno on failure.
+Folder open_folder(const char* name, bool follow_links) {
+  struct stat status;
+  if (!follow_links && lstat(name, &status) == 0 && !S_ISDIR(status.st_mode)) {
+    errno = ENOTDIR;
+    return nullptr;
+  }
+  // O_NOFOLLOW also stops a link that has taken the folder's place since.
+  glue::Fd fd(open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW)));
+  if (!fd || fstat(fd.get(), &status) != 0) return nullptr;
+  if ((status.st_mode & 0111) != 0111 && access(name, X_OK) != 0) {
+    errno = EACCES;
+    return nullptr;
+  }
+  Folder folder(fdopendir(fd.get()));
+  if (folder) (void)fd.release();
+  return folder;
+}
+
+// Skips "." and "..". At the end of the folder errno is 0; after a failure it is not.
+const dirent* next_entry(DIR* folder) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(folder);
+    if (!entry || (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)) return entry;
+  }
+}
+
+bool is_subfolder(DIR* folder, const dirent* entry, bool follow_links) {
+  if (entry->d_type != DT_UNKNOWN && !(follow_links && entry->d_type == DT_LNK))
+    return entry->d_type == DT_DIR;
+  struct stat status;
+  return fstatat(dirfd(folder), entry->d_name, &status, follow_links ? 0 : AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISDIR(status.st_mode);
+}
+
+// For file systems that cannot rename conditionally.
+bool rename_by_other_means(const char* source, const char* target) {
+  if (linkat(AT_FDCWD, source, AT_FDCWD, target, 0) == 0) {
+    if (unlink(source) == 0) return true;
+    const int reason = errno;
+    if (reason == ENOENT) return true;  // the new name is the only one left
+    unlink(target);
+    errno = reason;
+    return false;
+  }
+  // A folder, or no hard links either: looking just before renaming is all that is left.
+  struct stat status;
+  if (lstat(target, &status) == 0)
+    errno = EEXIST;
+  else if (errno == ENOENT)
+    return rename(source, target) == 0;
+  return false;
+}
+
+}  // namespace
+
+std::optional<KestroVfsPathList> kestro_vfs_os_read_folder(KestroVfsPath* path,
+                                                           const std::string& absolute_name,
+                                                           bool follow_links, KestroVfsPathList* subfolders,
+                                                           GError** error) {
+  const Folder folder = open_folder(absolute_name.c_str(), follow_links);
+  if (folder) {
+    KestroVfsPathList entries;
+    while (const dirent* entry = next_entry(folder.get())) {
+      const auto& child = entries.emplace_back(_kestro_vfs_path_child(path, entry->d_name));
+      _kestro_vfs_path_set_dtype(child.get(), static_cast<KestroVfsFileType>(entry->d_type));
+      if (subfolders && is_subfolder(folder.get(), entry, follow_links)) subfolders->push_back(child);
+    }
+    if (errno == 0) return entries;
+  }
+  _kestro_vfs_set_g_error_from_current_errno(error);
+  return std::nullopt;
+}
+
+bool kestro_vfs_os_folder_is_empty(const std::string& absolute_name) {
+  const Folder folder(opendir(absolute_name.c_str()));
+  return !folder || !next_entry(folder.get());
+}
+
+bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target) {
+  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  return (errno == EINVAL || errno == ENOSYS) && rename_by_other_means(source.c_str(), target.c_str());
+}

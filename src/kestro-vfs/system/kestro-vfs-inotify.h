@@ -1,0 +1,66 @@
+// The kernel's half of the file monitor. Not locked: the monitor guards it.
+//
+// The kernel watches inodes, whereas a handle stands for a name. So each handle has two watches: one on the
+// file that now has the name, and one on the nearest existing folder above, which tells when the name
+// comes, goes or passes to another file. All handles that need the same inode share one kernel watch.
+#pragma once
+
+#include <functional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "glue/fd.h"
+#include "kestro-vfs/system/kestro-vfs-monitor.h"
+
+struct KestroVfsMonitorHandle {
+  uint64_t id;
+  glue::Ref<KestroVfsPath> path;
+  KestroVfsMonitorCallback callback;
+  bool is_directory;
+
+  // For KestroVfsInotify.
+  int own_watch = -1;
+  int outer_watch = -1;
+  const KestroVfsPath* outer_entry = nullptr;  // the entry of the outer folder on the way to `path`
+  bool exists = false;
+};
+
+class KestroVfsInotify {
+ public:
+  using Handle = KestroVfsMonitorHandle;
+
+  // An empty entry name stands for the handle's own path.
+  using Report = std::function<void(Handle* handle, KestroVfsMonitorEvent event, std::string_view entry)>;
+
+  explicit KestroVfsInotify(Report report);
+
+  // Negative when the kernel offers no notifications, or once reading has failed.
+  int fd() const { return fd_.get(); }
+
+  void add(Handle* handle);
+  void remove(Handle* handle);
+
+  // Reports a bounded portion of the pending events, and says whether some were lost.
+  [[nodiscard]] bool read_events();
+
+  // Finds the handle's file anew, after events were lost.
+  void renew(Handle* handle);
+
+ private:
+  struct Watch {
+    std::unordered_set<Handle*> own;
+    std::unordered_multimap<std::string_view, Handle*> outer;  // by the name of their outer_entry
+  };
+
+  int start_watch(const KestroVfsPath* path, uint32_t mask) const;
+  void watch_outer_folder(Handle* handle);
+  void detach(Handle* handle);
+  void stop_if_unused(int descriptor);
+  void renew_and_report(Handle* handle);
+  void handle_entry_event(const Watch& watch, uint32_t mask, std::string_view entry);
+  void handle_own_event(const Watch& watch, uint32_t mask);
+
+  glue::Fd fd_;
+  Report report_;
+  std::unordered_map<int, Watch> watches_;
+};
