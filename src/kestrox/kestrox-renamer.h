@@ -17,8 +17,6 @@ GType kestrox_renamer_get_type(void);
 
 struct KestroxRenamer {
   GtkVBox parent;
-  gchar* help_url;  // private
-  gchar* name;      // private
 };
 
 typedef struct KestroxRenamerClass {
