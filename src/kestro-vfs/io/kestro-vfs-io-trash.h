@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kestro-vfs/core/kestro-vfs-info.h"
+#include "kestro-vfs/io/kestro-vfs-io-xfer.h"
 
 // For the start and stop of the library.
 void kestro_vfs_io_trash_setup();
@@ -56,3 +57,13 @@ struct KestroVfsTrashRecord {
 
 // Removes a file or an empty folder for good, and the record of a top-level item.
 [[nodiscard]] bool kestro_vfs_io_trash_delete_item(KestroVfsPath* path, GError** error);
+
+// Like their local namesakes, with one of the paths in the trash. A target directly below the root stands
+// for a new item, whatever its name.
+[[nodiscard]] glue::Ref<KestroVfsPath> kestro_vfs_io_trash_move_item(KestroVfsPath* source,
+                                                                     KestroVfsPath* target, bool replace,
+                                                                     GError** error);
+[[nodiscard]] glue::Ref<KestroVfsPath> kestro_vfs_io_trash_copy_item(KestroVfsPath* source,
+                                                                     KestroVfsPath* target, bool replace,
+                                                                     const KestroVfsProgress& progress,
+                                                                     GError** error);

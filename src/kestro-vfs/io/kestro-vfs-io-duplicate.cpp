@@ -1,0 +1,89 @@
+// Copying and linking an item onto itself, under an invented name.
+#include <array>
+
+#include "glue/glue.h"
+#include "kestro-vfs/io/kestro-vfs-io-identity.h"
+#include "kestro-vfs/io/kestro-vfs-io-xfer.h"
+
+namespace {
+
+constexpr std::array kCopyNames{N_("copy of %s"), N_("another copy of %s"), N_("third copy of %s")};
+constexpr std::array kLinkNames{N_("link to %s"), N_("another link to %s"), N_("third link to %s")};
+
+std::string numbered_name(const std::string& base, unsigned n, bool link) {
+  return glue::format(link ? dngettext(GETTEXT_PACKAGE, "%uth link to %s", "%uth link to %s", n)
+                           : dngettext(GETTEXT_PACKAGE, "%uth copy of %s", "%uth copy of %s", n),
+                      n, base.c_str());
+}
+
+std::string duplicate_name(const std::string& base, unsigned n, bool link) {
+  if (n > kCopyNames.size()) return numbered_name(base, n, link);
+  return glue::format(_((link ? kLinkNames : kCopyNames)[n - 1]), base.c_str());
+}
+
+// "notes" for "another copy of notes", so that copies of copies do not pile up prefixes.
+std::string original_name(const std::string& name) {
+  // No name holds a slash, so one marks the place of the base name in a filled template.
+  const auto number = static_cast<unsigned>(g_ascii_strtoull(name.c_str(), nullptr, 10));
+  for (const std::string& pattern : {duplicate_name("/", 1, false), duplicate_name("/", 2, false),
+                                     duplicate_name("/", 3, false), numbered_name("/", number, false)}) {
+    const std::string_view prefix = std::string_view(pattern).substr(0, pattern.find('/'));
+    if (name.size() > prefix.size() && name.starts_with(prefix)) return name.substr(prefix.size());
+  }
+  return name;
+}
+
+// Has `make` create the item at the target or, when that is the source itself, under a duplicate name.
+template <typename Make>
+glue::Ref<KestroVfsPath> make_or_duplicate(KestroVfsPath* source, KestroVfsPath* target, bool link, Make make,
+                                           GError** error) {
+  const std::string source_name = kestro_vfs_path_dup_string(source);
+  const std::string target_name = kestro_vfs_path_dup_string(target);
+  KestroVfsPath* folder = kestro_vfs_path_get_parent(target);
+  if (!folder || !kestro_vfs_io_same_entry(source_name, target_name))
+    return make(source_name, target_name, false, error) ? glue::retain(target) : nullptr;
+
+  for (unsigned n = 1;; ++n) {
+    auto duplicate = kestro_vfs_io_xfer_make_duplicate_path(source, folder, n, link, error);
+    glue::Error cause;
+    if (!duplicate || make(source_name, kestro_vfs_path_dup_string(duplicate.get()), true, cause.out()))
+      return duplicate;
+    if (!cause.matches(G_FILE_ERROR, G_FILE_ERROR_EXIST)) {
+      cause.propagate(error);
+      return nullptr;
+    }
+  }
+}
+
+}  // namespace
+
+glue::Ref<KestroVfsPath> kestro_vfs_io_xfer_make_duplicate_path(const KestroVfsPath* source,
+                                                                KestroVfsPath* target_folder, unsigned n,
+                                                                bool link, GError** error) {
+  g_return_val_if_fail(n > 0, nullptr);
+  const auto base =
+      glue::own(g_filename_to_utf8(kestro_vfs_path_get_name(source), -1, nullptr, nullptr, error));
+  if (!base) return nullptr;
+  const std::string text = duplicate_name(link ? base.get() : original_name(base.get()), n, link);
+  const auto name = glue::own(g_filename_from_utf8(text.c_str(), -1, nullptr, nullptr, error));
+  return name ? _kestro_vfs_path_child(target_folder, name.get()) : nullptr;
+}
+
+glue::Ref<KestroVfsPath> kestro_vfs_io_local_copy_item(KestroVfsPath* source, KestroVfsPath* target,
+                                                       bool replace, const KestroVfsProgress& progress,
+                                                       GError** error) {
+  const auto mode = replace ? KESTRO_VFS_IO_XFER_REPLACE : KESTRO_VFS_IO_XFER_MERGE;
+  const auto copy = [&](const std::string& from, const std::string& to, bool duplicate, GError** failure) {
+    return kestro_vfs_io_xfer_copy_one(from, to, progress, duplicate ? KESTRO_VFS_IO_XFER_CREATE : mode,
+                                       failure);
+  };
+  return make_or_duplicate(source, target, false, copy, error);
+}
+
+glue::Ref<KestroVfsPath> kestro_vfs_io_local_link_item(KestroVfsPath* source, KestroVfsPath* target,
+                                                       bool replace, GError** error) {
+  const auto link = [&](const std::string& from, const std::string& to, bool duplicate, GError** failure) {
+    return kestro_vfs_io_xfer_symlink_one(from, to, replace && !duplicate, failure);
+  };
+  return make_or_duplicate(source, target, true, link, error);
+}

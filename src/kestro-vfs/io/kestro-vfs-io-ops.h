@@ -1,0 +1,51 @@
+// Operations on single items, local or in the trash, for jobs. Each words its error for the user, keeping
+// the cause's code, removes stale thumbnails and tells the file monitor what it changed. Any thread.
+//
+// See kestro-vfs-io-xfer.h for what `replace` promises.
+#pragma once
+
+#include <sys/types.h>
+
+#include "kestro-vfs/io/kestro-vfs-io-xfer.h"
+
+enum KestroVfsIoOpsFlags : unsigned {
+  KESTRO_VFS_IO_OPS_NONE = 0,
+  KESTRO_VFS_IO_OPS_IGNORE_EEXIST = 1 << 0,
+  KESTRO_VFS_IO_OPS_IGNORE_ENOENT = 1 << 1,
+};
+
+// The absolute name of the file, or of the file behind a trashed item.
+[[nodiscard]] std::optional<std::string> kestro_vfs_io_ops_local_name(KestroVfsPath* path, GError** error);
+
+// The whole path as messages show it: a file name, or a URI in the trash.
+std::string kestro_vfs_io_ops_display_name(const KestroVfsPath* path);
+
+// These do not follow a link.
+[[nodiscard]] bool kestro_vfs_io_ops_query_size_and_type(KestroVfsPath* path, guint64* size,
+                                                         KestroVfsFileType* type, GError** error);
+bool kestro_vfs_io_ops_is_folder(KestroVfsPath* path);
+
+// Whether the target is the source itself, by whatever path.
+bool kestro_vfs_io_ops_same_item(KestroVfsPath* source, KestroVfsPath* target);
+
+// These return the path of the new item, which differs from the target for a duplicate and in the trash.
+[[nodiscard]] glue::Ref<KestroVfsPath> kestro_vfs_io_ops_copy_item(KestroVfsPath* source,
+                                                                   KestroVfsPath* target, bool replace,
+                                                                   const KestroVfsProgress& progress,
+                                                                   GError** error);
+[[nodiscard]] glue::Ref<KestroVfsPath> kestro_vfs_io_ops_link_item(KestroVfsPath* source,
+                                                                   KestroVfsPath* target, bool replace,
+                                                                   GError** error);
+[[nodiscard]] glue::Ref<KestroVfsPath> kestro_vfs_io_ops_move_item(KestroVfsPath* source,
+                                                                   KestroVfsPath* target, bool replace,
+                                                                   GError** error);
+
+// Creates an empty local file.
+[[nodiscard]] bool kestro_vfs_io_ops_create_item(KestroVfsPath* path, bool replace, GError** error);
+
+[[nodiscard]] bool kestro_vfs_io_ops_make_folder(KestroVfsPath* path, mode_t mode, KestroVfsIoOpsFlags flags,
+                                                 GError** error);
+
+// Removes a file or an empty folder.
+[[nodiscard]] bool kestro_vfs_io_ops_remove_item(KestroVfsPath* path, KestroVfsIoOpsFlags flags,
+                                                 GError** error);

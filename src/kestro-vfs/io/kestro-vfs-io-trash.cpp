@@ -1,0 +1,400 @@
+#include "kestro-vfs/io/kestro-vfs-io-trash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <mutex>
+
+#include "glue/fd.h"
+#include "glue/glue.h"
+#include "kestro-vfs/core/kestro-vfs-errors.h"
+#include "kestro-vfs/core/kestro-vfs-util.h"
+#include "kestro-vfs/io/kestro-vfs-io-identity.h"
+#include "kestro-vfs/io/kestro-vfs-io-local.h"
+#include "kestro-vfs/io/kestro-vfs-io-ops.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
+#include "kestro-vfs/kestro-vfs-private.h"
+#include "kestro-vfs/system/kestro-vfs-monitor.h"
+#include "libmivo4util/mivo-utils.h"
+
+namespace {
+
+using Path = glue::Ref<KestroVfsPath>;
+
+constexpr unsigned kHomeCan = 0;  // the only one
+constexpr guint kPollIntervalMs = 5000;
+constexpr const char* kRecordGroup = "Trash Info";
+
+// How the "files" folder looked at a poll.
+struct Snapshot {
+  time_t seconds = 0;
+  long nanoseconds = 0;
+  bool empty = true;
+
+  bool operator==(const Snapshot&) const = default;
+};
+
+struct Can {
+  // Constant between setup and teardown.
+  std::string top_folder;  // where relative original names start
+  std::string files_folder;
+  std::string info_folder;
+
+  std::mutex mutex;  // guards the rest
+  Snapshot seen;
+  glue::Source poll_timer;
+
+  std::string file(const std::string& handle) const { return files_folder + "/" + handle; }
+  std::string record(const std::string& handle) const { return info_folder + "/" + handle + ".trashinfo"; }
+};
+
+Can* can = nullptr;
+
+void announce_change() {
+  kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, kestro_vfs_path_get_for_trash().get());
+}
+
+Snapshot poll_trash() {
+  const std::lock_guard lock(can->mutex);
+  if (!can->poll_timer) {
+    can->poll_timer = glue::timeout(G_PRIORITY_LOW, kPollIntervalMs, [] {
+      poll_trash();
+      return true;
+    });
+  }
+  Snapshot now;
+  if (struct stat status; stat(can->files_folder.c_str(), &status) == 0)
+    now = {status.st_mtim.tv_sec, status.st_mtim.tv_nsec, kestro_vfs_os_folder_is_empty(can->files_folder)};
+  if (std::exchange(can->seen, now) != now) announce_change();
+  return now;
+}
+
+bool is_top_level(const KestroVfsPath* path) {
+  return !kestro_vfs_path_is_root(path) && kestro_vfs_path_is_root(kestro_vfs_path_get_parent(path));
+}
+
+Path path_for_handle(std::string_view handle) {
+  return _kestro_vfs_path_child(kestro_vfs_path_get_for_trash().get(),
+                                std::to_string(kHomeCan).append("-").append(handle));
+}
+
+// "." and ".." would lead out of the trash.
+bool is_entry_name(std::string_view name) {
+  return !name.empty() && name != "." && name != "..";
+}
+
+std::optional<KestroVfsTrashLocation> split_path(const KestroVfsPath* path) {
+  if (kestro_vfs_path_is_root(path)) return std::nullopt;
+  KestroVfsTrashLocation location;
+  for (; !is_top_level(path); path = kestro_vfs_path_get_parent(path)) {
+    const std::string name = kestro_vfs_path_get_name(path);
+    if (!is_entry_name(name)) return std::nullopt;
+    location.relative.insert(0, location.relative.empty() ? name : name + "/");
+  }
+  const std::string_view top = kestro_vfs_path_get_name_view(path);
+  const auto [rest, failure] = std::from_chars(top.begin(), top.end(), location.can);
+  if (failure != std::errc{} || rest == top.end() || *rest != '-') return std::nullopt;
+  location.handle.assign(rest + 1, top.end());
+  if (!is_entry_name(location.handle)) return std::nullopt;
+  return location;
+}
+
+std::optional<KestroVfsTrashLocation> locate(const KestroVfsPath* path, GError** error) {
+  auto location = kestro_vfs_io_trash_parse_path(path, error);
+  if (!location || location->can == kHomeCan) return location;
+  glue::set_errno_error(error, ENOENT);
+  return std::nullopt;
+}
+
+std::string below(const std::string& file_name, const std::string& relative) {
+  return relative.empty() ? file_name : file_name + "/" + relative;
+}
+
+glue::Ref<KestroVfsInfo> root_info(KestroVfsPath* root) {
+  const Snapshot now = poll_trash();
+  auto info = _kestro_vfs_info_new(glue::retain(root));
+  info->type = KESTRO_VFS_FILE_TYPE_DIRECTORY;
+  info->mode = KESTRO_VFS_FILE_MODE_USR_ALL;
+  info->flags = KESTRO_VFS_FILE_FLAGS_READABLE | KESTRO_VFS_FILE_FLAGS_WRITABLE;
+  info->uid = getuid();
+  info->gid = getgid();
+  info->size = now.empty ? 0 : 4096;
+  info->atime = info->mtime = info->ctime = now.seconds;
+  info->mime_info = _kestro_vfs_shared().inode_directory;
+  _kestro_vfs_info_store_custom_icon(info.get(), now.empty ? "gnome-fs-trash-empty" : "gnome-fs-trash-full");
+  _kestro_vfs_info_store_display_name(info.get(), _("Trash"));
+  return info;
+}
+
+KestroVfsPathList scan_root(bool follow_links, KestroVfsPathList* subfolders) {
+  poll_trash();
+  KestroVfsPathList items;
+  const auto folder = glue::own(g_dir_open(can->files_folder.c_str(), 0, nullptr));
+  while (const char* handle = folder ? g_dir_read_name(folder.get()) : nullptr) {
+    items.push_back(path_for_handle(handle));
+    if (struct stat status; subfolders &&
+                            (follow_links ? stat : lstat)(can->file(handle).c_str(), &status) == 0 &&
+                            S_ISDIR(status.st_mode))
+      subfolders->push_back(items.back());
+  }
+  return items;
+}
+
+// New items.
+
+bool is_taken(const std::string& handle) {
+  struct stat status;
+  return lstat(can->record(handle).c_str(), &status) == 0 || lstat(can->file(handle).c_str(), &status) == 0;
+}
+
+// The name itself, else "name$N". The numbers in use form a run whose end is found by bisection, so that
+// trashing thousands of namesakes stays fast.
+std::string find_free_handle(const std::string& name) {
+  if (!is_taken(name)) return name;
+  const auto numbered = [&](size_t n) { return name + "$" + std::to_string(n); };
+  size_t taken = 0;
+  size_t vacant = 1;
+  while (is_taken(numbered(vacant))) taken = std::exchange(vacant, 2 * vacant);
+  while (vacant - taken > 1) {
+    const size_t middle = (taken + vacant) / 2;
+    (is_taken(numbered(middle)) ? taken : vacant) = middle;
+  }
+  return numbered(vacant);
+}
+
+std::string record_text(const KestroVfsPath* original, time_t when) {
+  tm local{};
+  char date[64];
+  strftime(date, sizeof date, "%FT%T", localtime_r(&when, &local));
+  const std::string escaped = kestro_vfs_path_dup_uri(original).substr(strlen("file://"));
+  return glue::format("[Trash Info]\nPath=%s\nDeletionDate=%s\n", escaped.c_str(), date);
+}
+
+// Creating the record is what claims a handle, also against other programs.
+std::optional<std::string> write_record(const KestroVfsPath* original, GError** error) {
+  for (;;) {
+    std::string handle = find_free_handle(kestro_vfs_path_get_name(original));
+    const std::string record = can->record(handle);
+    const auto create = [&] {
+      return glue::Fd(open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    };
+    glue::Fd file = create();
+    if (!file && errno == ENOENT && g_mkdir_with_parents(can->info_folder.c_str(), 0700) == 0)
+      file = create();
+    if (!file && errno == EEXIST) continue;
+
+    if (file) {
+      struct stat status;
+      if (fstat(file.get(), &status) == 0 && file.write_all(record_text(original, status.st_mtime)) &&
+          file.close())
+        return handle;
+      unlink(record.c_str());
+    }
+    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_IO, _("Failed to open \"%s\" for writing"),
+                glue::take_string(g_filename_display_name(record.c_str())).c_str());
+    return std::nullopt;
+  }
+}
+
+bool make_files_folder(GError** error) {
+  if (g_file_test(can->files_folder.c_str(), G_FILE_TEST_IS_DIR)) return true;
+  const Path folder = kestro_vfs_path_new(can->files_folder, error);
+  return folder && kestro_vfs_io_ops_make_folder(folder.get(), 0700, KESTRO_VFS_IO_OPS_IGNORE_EEXIST, error);
+}
+
+// Makes a new item of the source. `put` brings it to a file name, or leaves nothing there.
+template <typename Put>
+Path add_item(const KestroVfsPath* source, Put put, GError** error) {
+  const auto handle = write_record(source, error);
+  if (!handle) return nullptr;
+  if (make_files_folder(error) && put(can->file(*handle))) {
+    announce_change();
+    return path_for_handle(*handle);
+  }
+  if (unlink(can->record(*handle).c_str()) != 0)
+    g_warning("Failed to remove stale trash handle %s in %u", handle->c_str(), kHomeCan);
+  return nullptr;
+}
+
+// Call it once the item's file has left the trash.
+void forget_item(const KestroVfsPath* path) {
+  const auto location = split_path(path);
+  if (!location || !location->relative.empty()) return;
+  unlink(can->record(location->handle).c_str());
+  announce_change();
+}
+
+bool check_not_within_trash(const KestroVfsPath* source, const KestroVfsPath* target, GError** error) {
+  if (kestro_vfs_path_is_local(source) || kestro_vfs_path_is_local(target)) return true;
+  g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, _("Cannot move or copy files within the trash"));
+  return false;
+}
+
+bool is_new_item(const KestroVfsPath* target) {
+  return kestro_vfs_path_is_trash(target) && is_top_level(target);
+}
+
+}  // namespace
+
+void kestro_vfs_io_trash_setup() {
+  const std::string folder = glue::take_string(g_build_filename(g_get_user_data_dir(), "Trash", nullptr));
+  can = new Can{g_get_home_dir(), folder + "/files", folder + "/info"};
+}
+
+void kestro_vfs_io_trash_teardown() {
+  delete std::exchange(can, nullptr);
+}
+
+std::optional<KestroVfsTrashLocation> kestro_vfs_io_trash_parse_path(const KestroVfsPath* path,
+                                                                     GError** error) {
+  auto location = split_path(path);
+  if (!location) {
+    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL,
+                _("The URI \"%s\" does not refer to a valid resource in the trash"),
+                kestro_vfs_path_dup_uri(path).c_str());
+  }
+  return location;
+}
+
+std::optional<std::string> kestro_vfs_io_trash_resolve_local(const KestroVfsPath* path, GError** error) {
+  const auto location = locate(path, error);
+  if (!location) return std::nullopt;
+  return below(can->file(location->handle), location->relative);
+}
+
+std::optional<KestroVfsTrashRecord> kestro_vfs_io_trash_read_info(const KestroVfsPath* path, GError** error) {
+  const auto location = locate(path, error);
+  if (!location) return std::nullopt;
+  const auto text = mivo_read_regular_file(can->record(location->handle).c_str());
+  if (!text) {
+    glue::set_errno_error(error, errno);
+    return std::nullopt;
+  }
+  const auto keys = glue::own(g_key_file_new());
+  if (!g_key_file_load_from_data(keys.get(), text->data(), text->size(), G_KEY_FILE_NONE, error))
+    return std::nullopt;
+
+  const auto escaped = glue::own(g_key_file_get_value(keys.get(), kRecordGroup, "Path", error));
+  auto original = escaped ? _kestro_vfs_unescape_uri_string(escaped.get(), "/", false, error) : std::nullopt;
+  if (!original) return std::nullopt;
+  if (!original->starts_with('/')) original = below(can->top_folder, *original);
+  return KestroVfsTrashRecord{
+      below(*original, location->relative),
+      glue::take_string(g_key_file_get_string(keys.get(), kRecordGroup, "DeletionDate", nullptr))};
+}
+
+glue::Ref<KestroVfsInfo> kestro_vfs_io_trash_info_for_path(KestroVfsPath* path, GError** error, bool lazy) {
+  if (kestro_vfs_path_is_root(path)) return root_info(path);
+  const auto file_name = kestro_vfs_io_trash_resolve_local(path, error);
+  auto info = file_name ? kestro_vfs_io_local_info_for_path(path, file_name->c_str(), error, lazy) : nullptr;
+
+  // The user knows an item by its old name, not by its handle. A launcher brings a name of its own.
+  if (info && is_top_level(path) && info->display_name == kestro_vfs_path_dup_display_name(path)) {
+    if (const auto record = kestro_vfs_io_trash_read_info(path, nullptr)) {
+      _kestro_vfs_info_store_display_name(
+          info.get(), glue::take_string(g_filename_display_basename(record->original_file_name.c_str())));
+    }
+  }
+  return info;
+}
+
+std::optional<std::string> kestro_vfs_io_trash_read_metadata(KestroVfsPath* path, KestroVfsInfoMetadata kind,
+                                                             GError** error) {
+  switch (kind) {
+    case KESTRO_VFS_INFO_METADATA_FILE_LINK_TARGET: {
+      const Path local = _kestro_vfs_path_translate(path, KESTRO_VFS_PATH_SCHEME_FILE, error);
+      return local ? kestro_vfs_io_local_read_link(local.get(), kind, error) : std::nullopt;
+    }
+    case KESTRO_VFS_INFO_METADATA_TRASH_ORIGINAL_PATH:
+    case KESTRO_VFS_INFO_METADATA_TRASH_DELETION_DATE: {
+      const auto record = kestro_vfs_io_trash_read_info(path, error);
+      if (!record) return std::nullopt;
+      return kind == KESTRO_VFS_INFO_METADATA_TRASH_ORIGINAL_PATH ? record->original_file_name
+                                                                  : record->deletion_date;
+    }
+  }
+  _kestro_vfs_set_g_error_not_supported(error);
+  return std::nullopt;
+}
+
+std::optional<KestroVfsPathList> kestro_vfs_io_trash_scan_folder(KestroVfsPath* path, bool follow_links,
+                                                                 KestroVfsPathList* subfolders,
+                                                                 GError** error) {
+  if (kestro_vfs_path_is_root(path)) return scan_root(follow_links, subfolders);
+  const auto file_name = kestro_vfs_io_trash_resolve_local(path, error);
+  return file_name ? kestro_vfs_os_read_folder(path, *file_name, follow_links, subfolders, error)
+                   : std::nullopt;
+}
+
+std::optional<KestroVfsInfoList> kestro_vfs_io_trash_list_folder(KestroVfsPath* path, GError** error) {
+  const auto entries = kestro_vfs_io_trash_scan_folder(path, true, nullptr, error);
+  if (!entries) return std::nullopt;
+  KestroVfsInfoList infos;
+  for (const Path& entry : *entries) {
+    if (auto info = kestro_vfs_io_trash_info_for_path(entry.get(), nullptr, true))
+      infos.push_back(std::move(info));
+  }
+  return infos;
+}
+
+bool kestro_vfs_io_trash_delete_item(KestroVfsPath* path, GError** error) {
+  const auto file_name = kestro_vfs_io_trash_resolve_local(path, error);
+  if (!file_name) return false;
+  if (remove(file_name->c_str()) != 0 && errno != ENOENT) {
+    glue::set_errno_error(error, errno);
+    return false;
+  }
+  forget_item(path);
+  return true;
+}
+
+Path kestro_vfs_io_trash_move_item(KestroVfsPath* source, KestroVfsPath* target, bool replace,
+                                   GError** error) {
+  if (!check_not_within_trash(source, target, error)) return nullptr;
+  const auto source_name = kestro_vfs_io_ops_local_name(source, error);
+  if (!source_name) return nullptr;
+
+  if (is_new_item(target)) {
+    // Checked ahead, so that not even the trash folder is created.
+    if (kestro_vfs_io_lies_within(can->file(kestro_vfs_path_get_name(source)), *source_name)) {
+      glue::set_errno_error(error, EINVAL);
+      return nullptr;
+    }
+    const auto move = [&](const std::string& file_name) {
+      return kestro_vfs_io_local_move_item(*source_name, file_name, false, error);
+    };
+    return add_item(source, move, error);
+  }
+
+  const auto target_name = kestro_vfs_io_ops_local_name(target, error);
+  if (!target_name || !kestro_vfs_io_local_move_item(*source_name, *target_name, replace, error))
+    return nullptr;
+  if (kestro_vfs_path_is_trash(source)) forget_item(source);
+  return glue::retain(target);
+}
+
+Path kestro_vfs_io_trash_copy_item(KestroVfsPath* source, KestroVfsPath* target, bool replace,
+                                   const KestroVfsProgress& progress, GError** error) {
+  if (!check_not_within_trash(source, target, error)) return nullptr;
+  const Path local_source = _kestro_vfs_path_translate(source, KESTRO_VFS_PATH_SCHEME_FILE, error);
+  if (!local_source) return nullptr;
+
+  if (is_new_item(target)) {
+    // There is nothing to replace here, but a caller that asks for it counts on a folder being copied whole.
+    const auto mode = replace ? KESTRO_VFS_IO_XFER_REPLACE : KESTRO_VFS_IO_XFER_CREATE;
+    const auto copy = [&](const std::string& file_name) {
+      return kestro_vfs_io_xfer_copy_one(kestro_vfs_path_dup_string(source), file_name, progress, mode,
+                                         error);
+    };
+    return add_item(source, copy, error);
+  }
+
+  const Path local_target = _kestro_vfs_path_translate(target, KESTRO_VFS_PATH_SCHEME_FILE, error);
+  const Path copy = local_target ? kestro_vfs_io_local_copy_item(local_source.get(), local_target.get(),
+                                                                 replace, progress, error)
+                                 : nullptr;
+  if (!copy) return nullptr;
+  return _kestro_vfs_path_child(kestro_vfs_path_get_parent(target),
+                                kestro_vfs_path_get_name_view(copy.get()));
+}

@@ -1,0 +1,268 @@
+#include "kestro-vfs/jobs/kestro-vfs-transfer-job.h"
+
+#include "glue/glue.h"
+#include "kestro-vfs/core/kestro-vfs-errors.h"
+#include "kestro-vfs/io/kestro-vfs-io-ops.h"
+#include "kestro-vfs/io/kestro-vfs-io-scan.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
+#include "kestro-vfs/jobs/kestro-vfs-interactive-job.h"
+
+namespace {
+
+using Path = glue::Ref<KestroVfsPath>;
+
+// One item of a source tree.
+struct Node {
+  Path path;
+  bool is_folder = false;
+  guint64 tree_bytes = 0;  // its own and those of all below it
+  std::vector<Node> children;
+};
+
+struct Pair {
+  Node source;
+  Path target;
+};
+
+}  // namespace
+
+struct KestroVfsTransferJob {
+  KestroVfsInteractiveJob parent;
+  struct State {
+    std::vector<Pair> pairs;
+    bool move = false;
+  } state;
+};
+struct KestroVfsTransferJobClass : KestroVfsInteractiveJobClass {};
+GLUE_DEFINE_TYPE(KestroVfsTransferJob, kestro_vfs_transfer_job, KESTRO_VFS_TYPE_INTERACTIVE_JOB)
+
+namespace {
+
+bool is(const glue::Error& error, GFileError code) {
+  return error.matches(G_FILE_ERROR, code);
+}
+
+bool holds_entries(const Node& node) {
+  const auto file_name = kestro_vfs_io_ops_local_name(node.path.get(), nullptr);
+  return node.is_folder && file_name && !kestro_vfs_os_folder_is_empty(*file_name);
+}
+
+// One run of a transfer job, on its worker thread.
+class Transfer {
+ public:
+  Transfer(KestroVfsJob* job, bool move) : job_(job), move_(move) {}
+
+  void run(std::vector<Pair> pairs) {
+    _kestro_vfs_job_info_message(job_, _("Collecting files..."));
+    glue::Error error;
+    if (const auto remaining = rename_or_collect(std::move(pairs), error.out())) {
+      for (const Pair& pair : *remaining) {
+        if (Path arrived = transfer(pair.source, pair.target.get(), move_, error.out()))
+          new_files_.push_back(std::move(arrived));
+        keep_first(error);
+      }
+    }
+    keep_first(error);
+
+    if (first_error_) _kestro_vfs_job_error(job_, first_error_.get());
+    if (!cancelled()) _kestro_vfs_job_new_files(job_, new_files_);
+  }
+
+ private:
+  // What one attempt at an item achieved.
+  struct Arrival {
+    Path path;  // null after a failure
+    bool renamed = false;
+    bool whole = false;  // with everything below it
+  };
+
+  bool cancelled() const { return kestro_vfs_job_cancelled(job_); }
+
+  void keep_first(glue::Error& error) {
+    if (error && !first_error_ && !is(error, G_FILE_ERROR_INTR)) first_error_ = std::move(error);
+  }
+
+  void advance(guint64 bytes) {
+    completed_bytes_ += bytes;
+    if (total_bytes_ > 0) _kestro_vfs_job_percent(job_, 100.0 * completed_bytes_ / total_bytes_);
+  }
+
+  // Settles the pairs that take no more than a rename, and returns the others with their trees.
+  std::optional<std::vector<Pair>> rename_or_collect(std::vector<Pair> pairs, GError** error) {
+    std::vector<Pair> remaining;
+    for (Pair& pair : pairs) {
+      if (cancelled()) return std::nullopt;
+      if (move_ && settle_by_rename(pair)) continue;
+      if (!collect(pair.source, error)) return std::nullopt;
+      total_bytes_ += pair.source.tree_bytes;
+      remaining.push_back(std::move(pair));
+    }
+    return remaining;
+  }
+
+  bool settle_by_rename(const Pair& pair) {
+    glue::Error error;
+    if (Path moved =
+            kestro_vfs_io_ops_move_item(pair.source.path.get(), pair.target.get(), false, error.out())) {
+      new_files_.push_back(std::move(moved));
+      return true;
+    }
+    // A folder cannot move into itself, and copying is no way around that.
+    if (is(error, G_FILE_ERROR_INVAL)) {
+      keep_first(error);
+      return true;
+    }
+    return kestro_vfs_io_ops_same_item(pair.source.path.get(), pair.target.get());
+  }
+
+  bool collect(Node& node, GError** error) {
+    KestroVfsFileType type;
+    if (!kestro_vfs_io_ops_query_size_and_type(node.path.get(), &node.tree_bytes, &type, error)) return false;
+    node.is_folder = type == KESTRO_VFS_FILE_TYPE_DIRECTORY;
+    if (!node.is_folder) return true;
+
+    auto entries = kestro_vfs_io_scan_folder(node.path.get(), nullptr, KESTRO_VFS_IO_SCAN_NONE, error);
+    if (!entries) return false;
+    node.children.reserve(entries->size());
+    for (Path& entry : *entries) {
+      if (cancelled()) {
+        glue::set_errno_error(error, EINTR);
+        return false;
+      }
+      node.children.push_back({std::move(entry)});
+      if (!collect(node.children.back(), error)) return false;
+      node.tree_bytes += node.children.back().tree_bytes;
+    }
+    return true;
+  }
+
+  // Copies or moves a tree and returns where it arrived. Null without an error means that it was skipped
+  // or the job cancelled; an error ends the whole pair.
+  Path transfer(const Node& node, KestroVfsPath* target, bool may_rename, GError** error) {
+    if (cancelled()) return nullptr;
+    _kestro_vfs_job_info_message(
+        job_, kestro_vfs_path_dup_display_name(kestro_vfs_path_is_trash(target) ? node.path.get() : target));
+
+    const guint64 bytes_when_done = completed_bytes_ + node.tree_bytes;
+    const Arrival arrival = place(node, target, may_rename, error);
+    if (arrival.path && !arrival.whole && !transfer_children(node, arrival.path.get(), may_rename, error))
+      return nullptr;
+    if (arrival.path && move_ && !arrival.renamed) remove_source(node, arrival.whole);
+
+    // What was renamed or skipped has reported no bytes.
+    if (!cancelled() && completed_bytes_ < bytes_when_done) advance(bytes_when_done - completed_bytes_);
+    return arrival.path;
+  }
+
+  bool transfer_children(const Node& node, KestroVfsPath* folder, bool may_rename, GError** error) {
+    for (const Node& child : node.children) {
+      const Path target = _kestro_vfs_path_child(folder, kestro_vfs_path_get_name_view(child.path.get()));
+      glue::Error stop;
+      transfer(child, target.get(), may_rename, stop.out());
+      if (stop || cancelled()) {
+        stop.propagate(error);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Brings the item itself to the target, asking the user whatever needs asking.
+  Arrival place(const Node& node, KestroVfsPath* target, bool& may_rename, GError** error) {
+    const guint64 bytes_before = completed_bytes_;
+    bool replace = false;
+    while (!cancelled()) {
+      if (move_ && kestro_vfs_io_ops_same_item(node.path.get(), target)) break;
+      glue::Error cause;
+      Arrival arrival = attempt(node, target, replace, may_rename, cause);
+      if (arrival.path) return arrival;
+      completed_bytes_ = bytes_before;
+
+      if (is(cause, G_FILE_ERROR_NOSPC)) {
+        cause.propagate(error);
+        break;
+      }
+      const bool collided = is(cause, G_FILE_ERROR_EXIST) && !replace;
+      const auto answer = collided ? _kestro_vfs_job_ask_replace(job_, node.path.get(), target)
+                                   : _kestro_vfs_job_ask_skip(job_, cause.message());
+      replace = collided && answer == KESTRO_VFS_JOB_RESPONSE_YES;
+      if (!replace && answer != KESTRO_VFS_JOB_RESPONSE_RETRY) break;
+    }
+    return {};
+  }
+
+  // Clears `may_rename` on finding that renames do not lead there, which spares the children the attempt.
+  Arrival attempt(const Node& node, KestroVfsPath* target, bool replace, bool& may_rename,
+                  glue::Error& error) {
+    if (may_rename) {
+      if (Path moved = kestro_vfs_io_ops_move_item(node.path.get(), target, replace, error.out()))
+        return {std::move(moved), true, true};
+      const bool collided = is(error, G_FILE_ERROR_EXIST);
+      const bool merges = collided && node.is_folder && kestro_vfs_io_ops_is_folder(target);
+      if ((collided && !merges) || is(error, G_FILE_ERROR_INVAL) || is(error, G_FILE_ERROR_LOOP)) return {};
+      may_rename = merges;
+    }
+    const auto progress = [this](guint64 bytes) {
+      advance(bytes);
+      return !cancelled();
+    };
+    return {kestro_vfs_io_ops_copy_item(node.path.get(), target, replace, progress, error.out()), false,
+            replace};
+  }
+
+  void remove_source(const Node& node, bool with_children) {
+    if (with_children) {
+      for (const Node& child : node.children) {
+        if (cancelled()) return;
+        remove_source(child, true);
+      }
+    }
+    _kestro_vfs_job_try_or_skip(job_, [&](GError** error) {
+      glue::Error cause;
+      if (kestro_vfs_io_ops_remove_item(node.path.get(), KESTRO_VFS_IO_OPS_IGNORE_ENOENT, cause.out()))
+        return true;
+      // A folder stays for the sake of its skipped entries. "Not empty" has no error code of its own.
+      if (is(cause, G_FILE_ERROR_FAILED) && holds_entries(node)) return true;
+      cause.propagate(error);
+      return false;
+    });
+  }
+
+  KestroVfsJob* job_;
+  bool move_;
+  guint64 total_bytes_ = 0;
+  guint64 completed_bytes_ = 0;
+  KestroVfsPathList new_files_;
+  glue::Error first_error_;
+};
+
+}  // namespace
+
+static void kestro_vfs_transfer_job_class_init(KestroVfsTransferJobClass* klass) {
+  klass->execute = [](KestroVfsJob* job) {
+    auto& s = KESTRO_VFS_TRANSFER_JOB(job)->state;
+    Transfer(job, s.move).run(std::move(s.pairs));
+  };
+}
+
+static void kestro_vfs_transfer_job_init(KestroVfsTransferJob*) {}
+
+glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new(const KestroVfsPathList& source_path_list,
+                                                    const KestroVfsPathList& target_path_list, bool move,
+                                                    GError** error) {
+  g_return_val_if_fail(source_path_list.size() == target_path_list.size(), nullptr);
+
+  auto job = glue::adopt(glue::create<KestroVfsJob>(KESTRO_VFS_TYPE_TRANSFER_JOB));
+  auto& s = KESTRO_VFS_TRANSFER_JOB(job.get())->state;
+  s.move = move;
+  for (size_t i = 0; i < source_path_list.size(); ++i) {
+    const Path& source = source_path_list[i];
+    const Path& target = target_path_list[i];
+    if (kestro_vfs_path_is_root(source.get()) || kestro_vfs_path_is_root(target.get())) {
+      _kestro_vfs_set_g_error_not_supported(error);
+      return nullptr;
+    }
+    if (!move || !kestro_vfs_path_equal(source.get(), target.get())) s.pairs.push_back({{source}, target});
+  }
+  return job;
+}
