@@ -1,0 +1,65 @@
+#include "qel/qel-gtk-extensions.h"
+#include "qel/qel-icon-names.h"
+#include "qel/qel-md5.h"
+#include "qel/qel-string.h"
+#include "qel/qel-utils.h"
+#include "support/support.h"
+
+namespace {
+
+TEST(Strings, HelpersStopAtTheEndOfTheirInput) {
+  EXPECT_EQ(qel_str_replace("aaa", "aa", "b"), "ba");
+  EXPECT_EQ(qel_str_replace("aaa", "", "b"), "aaa");
+  EXPECT_EQ(qel_str_elide_underscores("_a__b_"), "a_b");
+  const std::vector<const char*> strings{"a", "b", nullptr};
+  EXPECT_THAT(qel_strndupv(strings.data(), 9), testing::ElementsAre("a", "b"));
+  EXPECT_THAT(qel_strndupv(strings.data(), 1), testing::ElementsAre("a"));
+}
+
+TEST(Strings, StrftimePadsOnRequest) {
+  const tm date{.tm_mday = 5, .tm_year = 124, .tm_yday = 6};
+  EXPECT_EQ(qel_strdup_strftime("%d|%-d|%_d|%-j|%Ey|%%|%-H", &date), "05|5| 5|07|24|%|0");
+
+  const test::ExpectedLog log("qel_strdup_strftime");
+  for (auto [format, text] : {std::pair{"a%", "a%"}, {"a%-", "a%"}, {"a%E", "a"}, {"%e", " 5"}, {"%-b", "Jan"}})
+    EXPECT_EQ(qel_strdup_strftime(format, &date), text) << format;
+  EXPECT_EQ(log.count(), 5);
+}
+
+TEST(Md5, ConvertsBetweenDigestAndText) {
+  const auto digest = qel_str_get_md5_digest("abc");
+  ASSERT_TRUE(digest);
+  EXPECT_EQ(qel_md5_digest_to_str(&*digest), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_FALSE(qel_md5_str_to_digest("z00150983cd24fb0d6963f7d28e17f72"));
+}
+
+TEST(Allocation, AnOverflowingSizeIsFatal) {
+  EXPECT_EQ(qel_malloc_n(0, G_MAXSIZE), nullptr);
+  EXPECT_DEATH(qel_malloc_n(65536, 65537), "65537 objects of size 65536");
+}
+
+TEST(IconNames, TheLegacyNameWinsOnlyWhereTheThemeHasIt) {
+  test::start_display();
+  const std::pair<const char*, const char*> cases[] = {
+      {"gnome-fs-directory", "folder"},          {"gnome-fs-trash-full", "user-trash-full"},
+      {"gnome-dev-disc-dvdrw", "media-optical"}, {"emblem-noread", "emblem-unreadable"},
+      {"edit-copy", "edit-copy"},                {"gnome-mime-application-x-unheard-of", nullptr},
+  };
+  for (const auto& [name, found] : cases) EXPECT_STREQ(qel_icon_name_lookup(nullptr, name), found);
+
+  const auto icon = qel_icon_name_load(nullptr, "gnome-fs-home", 16);
+  ASSERT_TRUE(icon);
+  gtk_icon_theme_add_builtin_icon("gnome-fs-directory", 16, icon.get());
+  EXPECT_STREQ(qel_icon_name_lookup(nullptr, "gnome-fs-directory"), "gnome-fs-directory");
+}
+
+TEST(RadioAction, ActivatesByValue) {
+  const auto group = glue::adopt(gtk_action_group_new("group"));
+  const GtkRadioActionEntry entries[] = {{.name = "one", .value = 1}, {.name = "two", .value = 2}};
+  gtk_action_group_add_radio_actions(group.get(), entries, 2, 1, nullptr, nullptr);
+  auto* one = GTK_RADIO_ACTION(gtk_action_group_get_action(group.get(), "one"));
+  qel_gtk_radio_action_set_current_value(one, 2);
+  EXPECT_EQ(gtk_radio_action_get_current_value(one), 2);
+}
+
+}  // namespace
