@@ -18,3 +18,9 @@ function(ostranel_layer target folder log_domain)
   target_compile_definitions(${target} PRIVATE G_LOG_DOMAIN="${log_domain}")
   target_link_libraries(${target} PUBLIC ${arg_USES})
 endfunction()
+
+# Lets loadable extensions call the whole C interface of the program that loads them, and nothing else.
+function(ostranel_export_extension_interface program)
+  set_target_properties(${program} PROPERTIES LINK_LIBRARY_OVERRIDE_kestrox WHOLE_ARCHIVE)
+  target_link_options(${program} PRIVATE "LINKER:--export-dynamic-symbol=kestrox_*")
+endfunction()

@@ -28,6 +28,12 @@ void remove_duplicates(Paths& paths) {
   std::erase_if(paths, [&seen](const std::string& path) { return !seen.insert(path).second; });
 }
 
+void normalise(Paths& paths) {
+  for (std::string& path : paths)
+    while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+  remove_duplicates(paths);
+}
+
 std::string user_folder(const char* variable, const char* in_home) {
   const char* value = g_getenv(variable);
   std::string folder = value && value[0] == '/' ? value : child(mivo_get_homedir(), in_home);
@@ -54,6 +60,7 @@ Folders find_folders() {
   config = search_list(user_folder("XDG_CONFIG_HOME", ".config"), "XDG_CONFIG_DIRS",
                        "/etc/xdg:/etc/mivo4:/etc/xdg", "/etc/xdg");
 
+  normalise(data);
   icons = {child(data.front(), "icons"), child(mivo_get_homedir(), ".icons")};
   themes = {child(mivo_get_homedir(), ".themes")};
   for (const std::string& folder : data) {
@@ -62,11 +69,7 @@ Folders find_folders() {
   }
   icons.insert(icons.end(), {"/usr/share/pixmaps", "/usr/local/share/pixmaps", "/usr/share/share/pixmaps"});
 
-  for (Paths& paths : folders) {
-    for (std::string& path : paths)
-      while (path.size() > 1 && path.ends_with('/')) path.pop_back();
-    remove_duplicates(paths);
-  }
+  for (Paths& paths : folders) normalise(paths);
   return folders;
 }
 

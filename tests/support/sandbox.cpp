@@ -113,11 +113,9 @@ void limit_file_size(long bytes) {
 }
 
 void use_messages_locale(const char* name) {
-  // Only the messages category is loaded, so a minimal definition under the wanted name will do.
-  const std::string folder = make_folder((root() / "locales").string());
-  const std::string definition =
-      write_file(folder + "/definition", "LC_MESSAGES\ncopy \"POSIX\"\nEND LC_MESSAGES\n");
-  run({"localedef", "--force", "-i", definition, folder + "/" + name});
+  // Only the name matters to lookups of translations, so the C library's own locale can play the part.
+  const std::string folder = root() / "locales";
+  make_link(folder + "/" + name, "/usr/lib/locale/C.utf8");
   g_setenv("LOCPATH", folder.c_str(), TRUE);
   g_setenv("LC_MESSAGES", name, TRUE);
   ASSERT_NE(setlocale(LC_MESSAGES, name), nullptr) << name;

@@ -37,7 +37,7 @@ void drop_privileges();
 // Makes every write beyond this many bytes of a file fail, as on a full disk; -1 lifts the limit.
 void limit_file_size(long bytes);
 
-// Compiles a locale such as "de_DE.UTF-8" into the sandbox and selects it for messages.
+// Selects a UTF-8 locale such as "de_DE.UTF-8" for messages, whether or not the machine has it.
 void use_messages_locale(const char* name);
 
 struct Output {
