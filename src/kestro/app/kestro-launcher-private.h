@@ -1,0 +1,57 @@
+// What the source files of KestroLauncher share.
+#pragma once
+
+#include <array>
+
+#include "glue/glue.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
+#include "kestro-vfs/system/kestro-vfs-volume-manager.h"
+#include "kestro/app/kestro-launcher.h"
+#include "kestro/app/kestro-merged-actions.h"
+#include "kestro/app/kestro-sendto-model.h"
+#include "kestro/model/kestro-file.h"
+
+struct KestroLauncher {
+  GObject parent;
+  struct State {
+    bool force_new_windows = false;
+    glue::Ref<GdkScreen> screen;
+    glue::Ref<GtkWidget> widget;
+    glue::Connection widget_destroyed;
+
+    glue::Ref<KestroFile> current_directory;
+    KestroFileList selected_files;
+    glue::Ref<KestroVfsMimeHandler> open_handler;  // the application that "open" stands for, if any
+
+    glue::Ref<GtkIconFactory> icon_factory;  // makes stock ids of the icons of applications and volumes
+    glue::Ref<GtkActionGroup> action_group;
+    glue::Ref<GtkUIManager> ui_manager;
+    guint merge_id = 0;
+    KestroMergedActions generated;
+
+    glue::Ref<KestroVfsVolumeManager> volume_manager;
+    std::array<glue::Connection, 2> volume_connections;
+    glue::Ref<KestroSendtoModel> sendto_model;
+    glue::Source sendto_update;
+  } state;
+};
+
+// kestro-launcher-menus.cpp
+
+// Fits the actions and the generated menu items to the selection.
+void kestro_launcher_update(KestroLauncher* self);
+
+// kestro-launcher-open.cpp. The lists are copies, since questions and errors run nested main loops.
+
+void kestro_launcher_open_directories(KestroLauncher* self, KestroFileList directories);
+void kestro_launcher_open_in_same_window(KestroLauncher* self, KestroFileList files);
+
+// These act on the selection.
+void kestro_launcher_action_open(KestroLauncher* self);
+void kestro_launcher_open_with(KestroLauncher* self, KestroVfsMimeHandler* handler);
+void kestro_launcher_open_with_other(KestroLauncher* self);
+void kestro_launcher_send_to_desktop(KestroLauncher* self);
+void kestro_launcher_send_to_volume(KestroLauncher* self, KestroVfsVolume* volume);
+
+// Stops looking at the first file that is not.
+bool kestro_launcher_all_executable(const KestroFileList& files);

@@ -1,0 +1,155 @@
+// Start-up: the command line, the helper commands, and the order in which the layers start and stop.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "glue/glue.h"
+#include "kestro-vfs/kestro-vfs.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-cleaner.h"
+#include "kestro-vfs/system/extra-resource.h"
+#include "kestro-vfs/system/kestro-internal-command.h"
+#include "kestro-vfs/thumbnails/kestro-vfs-pixbuf-thumbnailer.h"
+#include "kestro/app/kestro-application.h"
+#include "kestro/app/kestro-program.h"
+#include "kestro/model/kestro-enum-types.h"
+#include "kestro/model/kestro-stock.h"
+#include "kestrox/kestrox.h"
+#include "libmivo4util/mivo-i18n.h"
+#include "libmivo4util/mivo-utils.h"
+#include "qel/qel-utils.h"
+
+namespace {
+
+struct Options {
+  gboolean bulk_rename = FALSE;
+  gboolean bulk_rename_native = FALSE;
+  gboolean settings = FALSE;
+  gboolean desktop = FALSE;
+  gboolean daemon = FALSE;
+  gboolean version = FALSE;
+  std::vector<std::string> names;
+};
+
+// The lower layers run these, but may not depend on them.
+void register_helper_commands() {
+  kestro_internal_command_set_table({
+      {"ostranel_vfs_mime_cleaner_1", kestro_vfs_mime_cleaner_main},
+      // PENDING: {"ostranel_sendto_email", the mail helper's main function},
+      {"ostranel_vfs_pixbuf_thumbnailer_1", ostranel_vfs_pixbuf_thumbnailer_1},
+  });
+}
+
+void register_extensions() {
+  // PENDING: kestrox_provider_factory_set_builtin_extensions with custom actions, property pages, renamers
+}
+
+// Starts GTK, which also opens the display. Reports a failure on standard error.
+std::optional<Options> parse_command_line(int argc, char** argv) {
+  Options options;
+  // Accepted, and without effect.
+  gboolean quit = FALSE;
+  char* command = nullptr;
+  char* session_id = nullptr;
+  const glue::Finally free_texts([&] {
+    for (char* text : {command, session_id}) glue::own(text).reset();
+  });
+
+  GOptionEntry entries[] = {
+      {"internal-command", 0, 0, G_OPTION_ARG_STRING, &command, N_("Invoke the specified internal command")},
+      {"bulk-rename", 'B', 0, G_OPTION_ARG_NONE, &options.bulk_rename,
+       N_("Open the bulk rename dialog in standalone mode")},
+      {"bulk-rename-native", 'N', 0, G_OPTION_ARG_NONE, &options.bulk_rename_native,
+       N_("Open the bulk rename dialog as if it were launched from Kestro")},
+      {"settings", 'S', 0, G_OPTION_ARG_NONE, &options.settings, N_("Show the preferences dialog")},
+      {"desktop", 'D', 0, G_OPTION_ARG_NONE, &options.desktop, N_("Launch Ostranel as a desktop manager")},
+      {"daemon", 0, 0, G_OPTION_ARG_NONE, &options.daemon, N_("Run in daemon mode (not supported)")},
+      {"sm-client-id", 0, G_OPTION_FLAG_HIDDEN, G_OPTION_ARG_STRING, &session_id},
+      {"quit", 'q', 0, G_OPTION_ARG_NONE, &quit, N_("Quit a running Kestro instance (not supported)")},
+      {"version", 'V', 0, G_OPTION_ARG_NONE, &options.version, N_("Print version information and exit")},
+      {},
+  };
+
+  glue::Error error;
+  if (!gtk_init_with_args(&argc, &argv, N_("[FILES...]"), entries, GETTEXT_PACKAGE, error.out())) {
+    const char* display = gdk_get_display_arg_name();
+    if (error)
+      g_printerr(_("Kestro: %s\n"), error.message());
+    else
+      g_printerr(_("Kestro: Failed to open display: %s\n"), display ? display : " ");
+    return std::nullopt;
+  }
+
+  auto& names = options.names;
+  if (argc > 1) names.assign(argv + 1, argv + argc);
+  // The parser leaves the separator in place when a name after it begins with a dash.
+  if (const auto separator = std::find(names.begin(), names.end(), "--"); separator != names.end())
+    names.erase(separator);
+  return options;
+}
+
+void print_version() {
+  g_print("Ostranel %s (libmivo4util %s)\n\n%s\n", OSTRANEL_VERSION, mivo_version_string(),
+          _("A fast and easy to use file manager for X11."));
+}
+
+bool open_what_was_asked(KestroApplication* application, Options options, GError** error) {
+  const std::string working_directory = glue::take_string(g_get_current_dir());
+  if (options.bulk_rename || options.bulk_rename_native) {
+    return kestro_application_bulk_rename(application, working_directory, options.names,
+                                          !options.bulk_rename_native, nullptr, false, error);
+  }
+  if (options.settings) {
+    // PENDING: show kestro_preferences_dialog_new(nullptr) and pass it to kestro_application_take_window
+    return true;
+  }
+  if (options.names.empty() && !options.daemon) options.names = {working_directory};
+  return kestro_application_process_filenames(application, working_directory, options.names, nullptr, error);
+}
+
+int run_application(Options options) {
+  kestro_program_wants_desktop = options.desktop;
+  const auto application = kestro_application_get();
+  gtk_window_set_default_icon_name("Ostranel");
+
+  glue::Error error;
+  if (!open_what_was_asked(application.get(), std::move(options), error.out())) {
+    g_printerr("Kestro: %s\n", error.message());
+    return EXIT_FAILURE;
+  }
+  // Again if need be: a job can start in the very moment that the last window closes.
+  while (kestro_application_has_windows(application.get()) ||
+         kestro_application_get_daemon(application.get()))
+    gtk_main();
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 0) kestro_program_name = argv[0];
+  extra_prefix_set_self_path(kestro_program_name);
+  extra_resource_init(kestro_program_name, EXTRA_PREFIX_BINDIR);
+  qel_set_data_directory(extra_prefix_get_dir(EXTRA_PREFIX_DATADIR).c_str());
+
+  register_helper_commands();
+  if (argc > 2 && std::string_view(argv[1]) == "--internal-command")
+    return kestro_internal_command_dispatch(argv[2], argc - 2, argv + 2);
+
+  mivo_textdomain(GETTEXT_PACKAGE, extra_prefix_get_dir(EXTRA_PREFIX_LOCALEDIR).c_str(), "UTF-8");
+  g_set_application_name(_("Ostranel"));
+  auto options = parse_command_line(argc, argv);
+  if (!options) return EXIT_FAILURE;
+  if (options->version) {
+    print_version();
+    return EXIT_SUCCESS;
+  }
+
+  kestro_g_initialize_transformations();
+  kestro_vfs_init();
+  kestro_stock_init();
+  register_extensions();
+  const int status = run_application(std::move(*options));
+  kestrox_provider_factory_release_default();
+  kestro_vfs_shutdown();
+  return status;
+}
