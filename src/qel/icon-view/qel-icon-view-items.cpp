@@ -1,0 +1,97 @@
+#include "qel/icon-view/qel-icon-view-items.h"
+
+#include <algorithm>
+
+namespace qel::icon_view {
+
+static_assert(sizeof(Item) == 4);
+
+Range Range::joined(Range other) const {
+  if (empty()) return other;
+  if (other.empty()) return *this;
+  return {std::min(begin, other.begin), std::max(end, other.end)};
+}
+
+Shape make_shape(std::vector<CellSize> cells, bool stacked, int spacing) {
+  Size natural;
+  for (size_t position = 0; position < cells.size(); ++position) {
+    if (!cells[position].visible) continue;
+    const Size size = cells[position].size;
+    const int gap = position > 0 ? spacing : 0;
+    natural = stacked ? Size{std::max(natural.width, size.width), natural.height + gap + size.height}
+                      : Size{natural.width + gap + size.width, std::max(natural.height, size.height)};
+  }
+  return {std::move(cells), natural};
+}
+
+void Items::reset(int count) {
+  slots_ = std::vector<Item>(count);
+  gap_start_ = gap_size_ = selected_count_ = 0;
+  selection_bounds_ = {};
+  forget_shapes();
+}
+
+void Items::move_gap(int index) {
+  const auto slots = slots_.begin();
+  if (gap_size_ > 0 && index < gap_start_)
+    std::copy_backward(slots + index, slots + gap_start_, slots + gap_start_ + gap_size_);
+  else if (gap_size_ > 0)
+    std::copy(slots + gap_start_ + gap_size_, slots + index + gap_size_, slots + gap_start_);
+  gap_start_ = index;
+}
+
+void Items::insert(int index) {
+  move_gap(index);
+  if (gap_size_ == 0) {
+    const int room = size() / 4 + 64;
+    slots_.insert(slots_.begin() + index, room, Item{});
+    gap_size_ = room;
+  }
+  slots_[gap_start_++] = Item{};
+  --gap_size_;
+  if (index < selection_bounds_.end) ++selection_bounds_.end;
+  if (index < selection_bounds_.begin) ++selection_bounds_.begin;
+}
+
+void Items::erase(int index) {
+  select(index, false);
+  move_gap(index);
+  ++gap_size_;
+  if (index < selection_bounds_.end) --selection_bounds_.end;
+  if (index < selection_bounds_.begin) --selection_bounds_.begin;
+}
+
+void Items::reorder(std::span<const int> old_index_by_new) {
+  std::vector<Item> reordered;
+  reordered.reserve(old_index_by_new.size());
+  for (const int old_index : old_index_by_new) reordered.push_back((*this)[old_index]);
+  slots_ = std::move(reordered);
+  gap_start_ = gap_size_ = 0;
+  if (selected_count_ > 0) selection_bounds_ = {0, size()};
+}
+
+void Items::set_shape(int index, Shape shape) {
+  const auto [entry, is_new] = shape_numbers_.try_emplace(std::move(shape), shapes_.size());
+  if (is_new) shapes_.push_back(&entry->first);
+  (*this)[index].shape = entry->second;
+  (*this)[index].measured = true;
+}
+
+void Items::forget_shapes() {
+  static const Shape kUnknown;
+  for (Item& item : slots_) item.shape = item.measured = item.surveyed = 0;
+  shape_numbers_.clear();
+  shapes_ = {&kUnknown};
+}
+
+bool Items::select(int index, bool selected) {
+  Item& item = (*this)[index];
+  if (item.selected == selected) return false;
+  item.selected = selected;
+  selected_count_ += selected ? 1 : -1;
+  if (selected) selection_bounds_ = selection_bounds_.joined({index, index + 1});
+  if (selected_count_ == 0) selection_bounds_ = {};
+  return true;
+}
+
+}  // namespace qel::icon_view

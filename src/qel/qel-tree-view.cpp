@@ -1,0 +1,258 @@
+#include "qel/qel-tree-view.h"
+
+#include <optional>
+
+#include "glue/glue.h"
+#include "qel/qel-single-click.h"
+#include "qel/qel-utils.h"
+
+namespace {
+
+// While it lives, no row changes its selection. Moving the cursor selects one row alone; forbidding that is
+// far cheaper than selecting a hundred thousand rows again, with a signal for each.
+class SelectionLock {
+ public:
+  // Through the field, because GTK's setter would destroy the data of a function that the owner has set.
+  explicit SelectionLock(GtkTreeSelection* selection)
+      : selection_(glue::retain(selection)), owners_function_(std::exchange(selection->user_func, refuse)) {}
+  SelectionLock(const SelectionLock&) = delete;
+  SelectionLock& operator=(const SelectionLock&) = delete;
+  ~SelectionLock() { selection_->user_func = owners_function_; }
+
+ private:
+  static gboolean refuse(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean, gpointer) { return FALSE; }
+
+  glue::Ref<GtkTreeSelection> selection_;
+  GtkTreeSelectionFunc owners_function_;
+};
+
+}  // namespace
+
+struct QelTreeView {
+  GtkTreeView parent;
+  struct State {
+    bool single_click = false;
+    guint single_click_timeout = 0;
+    bool release_activates = false;
+    bool in_press = false;
+    std::optional<SelectionLock> press_lock;
+    glue::Owned<GtkTreePath> hover_path;
+    glue::Source hover_timer;
+  } state;
+};
+GLUE_DEFINE_TYPE(QelTreeView, qel_tree_view, GTK_TYPE_TREE_VIEW)
+
+namespace {
+
+struct Spot {
+  glue::Owned<GtkTreePath> path;
+  GtkTreeViewColumn* column = nullptr;
+};
+
+GtkWidgetClass* parent_class() {
+  return GTK_WIDGET_CLASS(qel_tree_view_parent_class);
+}
+
+GtkTreeSelection* selection_of(QelTreeView* self) {
+  return gtk_tree_view_get_selection(GTK_TREE_VIEW(self));
+}
+
+GdkWindow* bin_window(QelTreeView* self) {
+  return gtk_tree_view_get_bin_window(GTK_TREE_VIEW(self));
+}
+
+bool has_modifiers(guint state) {
+  return state & gtk_accelerator_get_default_mod_mask();
+}
+
+Spot spot_at(QelTreeView* self, double x, double y) {
+  GtkTreePath* path = nullptr;
+  GtkTreeViewColumn* column = nullptr;
+  gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(self), static_cast<int>(x), static_cast<int>(y), &path, &column,
+                                nullptr, nullptr);
+  return {glue::own(path), column};
+}
+
+Spot cursor_of(QelTreeView* self) {
+  GtkTreePath* path = nullptr;
+  GtkTreeViewColumn* column = nullptr;
+  gtk_tree_view_get_cursor(GTK_TREE_VIEW(self), &path, &column);
+  return {glue::own(path), column};
+}
+
+bool is_selected(QelTreeView* self, GtkTreePath* path) {
+  return path && gtk_tree_selection_path_is_selected(selection_of(self), path);
+}
+
+void clear_hover(QelTreeView* self) {
+  self->state.hover_timer.reset();
+  if (std::exchange(self->state.hover_path, nullptr)) qel_single_click_show_hand(bin_window(self), false);
+}
+
+gboolean button_press(GtkWidget* widget, GdkEventButton* event) {
+  auto* self = QEL_TREE_VIEW(widget);
+  auto& s = self->state;
+  s.release_activates = false;
+  s.hover_timer.reset();
+  if (event->window != bin_window(self)) return parent_class()->button_press_event(widget, event);
+
+  const Spot spot = spot_at(self, event->x, event->y);
+  const bool plain = !has_modifiers(event->state);
+  if (plain && !spot.path) gtk_tree_selection_unselect_all(selection_of(self));
+  if (s.single_click && event->type == GDK_2BUTTON_PRESS) return TRUE;
+  if (plain && event->type == GDK_BUTTON_PRESS) {
+    s.release_activates = s.single_click && event->button == 1;
+    if (is_selected(self, spot.path.get())) s.press_lock.emplace(selection_of(self));
+  }
+
+  s.in_press = true;
+  const gboolean handled = parent_class()->button_press_event(widget, event);
+  s.in_press = false;
+  s.press_lock.reset();
+  return handled;
+}
+
+// GtkTreeView spots a double click by itself, and activates the row inside the second plain press.
+void before_row_activated(QelTreeView* self) {
+  auto& s = self->state;
+  s.press_lock.reset();
+  if (s.in_press && s.single_click) g_signal_stop_emission_by_name(self, "row-activated");
+}
+
+gboolean button_release(GtkWidget* widget, GdkEventButton* event) {
+  auto* self = QEL_TREE_VIEW(widget);
+  auto& s = self->state;
+  const glue::Weak alive(widget);
+  if (event->window == bin_window(self)) {
+    const Spot spot = spot_at(self, event->x, event->y);
+    if (s.single_click && std::exchange(s.release_activates, false)) {
+      if (spot.path) gtk_tree_view_row_activated(GTK_TREE_VIEW(self), spot.path.get(), spot.column);
+    } else if (!has_modifiers(event->state) && is_selected(self, spot.path.get())) {
+      // The press kept the other rows for a drag that did not come.
+      gtk_tree_view_set_cursor(GTK_TREE_VIEW(self), spot.path.get(), spot.column, FALSE);
+    }
+  }
+  return !alive || parent_class()->button_release_event(widget, event);
+}
+
+void hover_elapsed(QelTreeView* self, guint modifiers) {
+  GtkTreeView* view = GTK_TREE_VIEW(self);
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  GtkTreeIter iter;
+  if (!gtk_widget_has_focus(GTK_WIDGET(self)) || !self->state.single_click || !model ||
+      !gtk_tree_model_get_iter(model, &iter, self->state.hover_path.get()))
+    return;
+
+  const auto row = glue::own(gtk_tree_path_copy(self->state.hover_path.get()));
+  const Spot cursor = cursor_of(self);
+  GtkTreeSelection* selection = selection_of(self);
+  const GtkSelectionMode mode = gtk_tree_selection_get_mode(selection);
+  const bool selected = is_selected(self, row.get());
+  const bool extends = mode == GTK_SELECTION_MULTIPLE && (modifiers & GDK_SHIFT_MASK);
+  const bool toggles = !extends && (modifiers & GDK_CONTROL_MASK) &&
+                       (mode == GTK_SELECTION_MULTIPLE || (mode == GTK_SELECTION_SINGLE && selected));
+  gtk_tree_view_scroll_to_cell(view, row.get(), nullptr, FALSE, 0, 0);
+
+  if (extends && selected) return;
+  if (extends && cursor.path) {
+    gtk_tree_selection_unselect_all(selection);
+    gtk_tree_selection_select_range(selection, row.get(), cursor.path.get());
+    return;
+  }
+  {
+    std::optional<SelectionLock> lock;
+    if (selected || toggles) lock.emplace(selection);
+    gtk_tree_view_set_cursor(view, row.get(), cursor.column, FALSE);
+  }
+  if (toggles)
+    (selected ? gtk_tree_selection_unselect_path : gtk_tree_selection_select_path)(selection, row.get());
+}
+
+void hover(QelTreeView* self, glue::Owned<GtkTreePath> path, guint modifiers) {
+  auto& s = self->state;
+  if (!path) return clear_hover(self);
+  if (s.hover_path && gtk_tree_path_compare(s.hover_path.get(), path.get()) == 0) return;
+  s.hover_path = std::move(path);
+  qel_single_click_show_hand(bin_window(self), true);
+  if (s.single_click_timeout == 0) return;
+  s.hover_timer = glue::timeout(G_PRIORITY_LOW, s.single_click_timeout,
+                                [self, modifiers] { hover_elapsed(self, modifiers); });
+}
+
+gboolean motion_notify(GtkWidget* widget, GdkEventMotion* event) {
+  auto* self = QEL_TREE_VIEW(widget);
+  if (self->state.single_click && event->window == bin_window(self))
+    hover(self, spot_at(self, event->x, event->y).path, event->state);
+  return parent_class()->motion_notify_event(widget, event);
+}
+
+gboolean leave_notify(GtkWidget* widget, GdkEventCrossing* event) {
+  clear_hover(QEL_TREE_VIEW(widget));
+  QEL_TREE_VIEW(widget)->state.release_activates = false;
+  return parent_class()->leave_notify_event(widget, event);
+}
+
+void drag_begin(GtkWidget* widget, GdkDragContext* context) {
+  QEL_TREE_VIEW(widget)->state.release_activates = false;
+  parent_class()->drag_begin(widget, context);
+}
+
+gboolean move_cursor(GtkTreeView* view, GtkMovementStep step, int count) {
+  clear_hover(QEL_TREE_VIEW(view));
+  return GTK_TREE_VIEW_CLASS(qel_tree_view_parent_class)->move_cursor(view, step, count);
+}
+
+void destroy(GtkObject* object) {
+  QEL_TREE_VIEW(object)->state.hover_timer.reset();
+  GTK_OBJECT_CLASS(qel_tree_view_parent_class)->destroy(object);
+}
+
+}  // namespace
+
+static void qel_tree_view_class_init(QelTreeViewClass* klass) {
+  qel_bind_text_domain_once();
+  GTK_OBJECT_CLASS(klass)->destroy = destroy;
+  GtkWidgetClass* widget_class = GTK_WIDGET_CLASS(klass);
+  widget_class->button_press_event = button_press;
+  widget_class->button_release_event = button_release;
+  widget_class->motion_notify_event = motion_notify;
+  widget_class->leave_notify_event = leave_notify;
+  widget_class->drag_begin = drag_begin;
+  GTK_TREE_VIEW_CLASS(klass)->move_cursor = move_cursor;
+
+  glue::install_properties<QelTreeView>(
+      klass, {{qel_single_click_spec(), qel_tree_view_get_single_click, qel_tree_view_set_single_click},
+              {qel_single_click_timeout_spec(), qel_tree_view_get_single_click_timeout,
+               qel_tree_view_set_single_click_timeout}});
+}
+
+static void qel_tree_view_init(QelTreeView* self) {
+  glue::on(self, "row-activated", [self] { before_row_activated(self); });
+}
+
+GtkWidget* qel_tree_view_new() {
+  return glue::create<GtkWidget>(QEL_TYPE_TREE_VIEW);
+}
+
+bool qel_tree_view_get_single_click(QelTreeView* tree_view) {
+  g_return_val_if_fail(QEL_IS_TREE_VIEW(tree_view), false);
+  return tree_view->state.single_click;
+}
+
+void qel_tree_view_set_single_click(QelTreeView* tree_view, bool single_click) {
+  g_return_if_fail(QEL_IS_TREE_VIEW(tree_view));
+  if (glue::update_property(tree_view, "single-click", tree_view->state.single_click, single_click))
+    clear_hover(tree_view);
+}
+
+guint qel_tree_view_get_single_click_timeout(QelTreeView* tree_view) {
+  g_return_val_if_fail(QEL_IS_TREE_VIEW(tree_view), 0);
+  return tree_view->state.single_click_timeout;
+}
+
+void qel_tree_view_set_single_click_timeout(QelTreeView* tree_view, guint single_click_timeout) {
+  g_return_if_fail(QEL_IS_TREE_VIEW(tree_view));
+  auto& s = tree_view->state;
+  if (glue::update_property(tree_view, "single-click-timeout", s.single_click_timeout, single_click_timeout))
+    s.hover_timer.reset();
+}
