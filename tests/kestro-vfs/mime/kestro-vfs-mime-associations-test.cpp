@@ -1,0 +1,116 @@
+#include "mime-fixture.h"
+
+namespace {
+
+class MimeAssociations : public MimeFixture {
+ protected:
+  MimeAssociations() {
+    for (const char* name : {"a", "b", "c", "d", "e"})
+      write_entry(system(glue::format("applications/%s.desktop", name)), glue::format("Exec=true %s", name));
+  }
+
+  Strings ids(const char* type) {
+    Strings found;
+    for (const auto& application : kestro_vfs_mime_database_get_applications(database(), info(type)))
+      found.emplace_back(kestro_vfs_mime_application_get_desktop_id(application.get()));
+    return found;
+  }
+
+  std::string default_id(const char* type) {
+    const auto application = kestro_vfs_mime_database_get_default_application(database(), info(type));
+    return application ? kestro_vfs_mime_application_get_desktop_id(application.get()) : "none";
+  }
+
+  bool set_default(const char* type, const char* id) {
+    const auto application = kestro_vfs_mime_application_new_from_desktop_id(id);
+    return kestro_vfs_mime_database_set_default_application(database(), info(type), application.get(), error.out());
+  }
+
+  glue::Ref<KestroVfsMimeApplication> add(const char* type, const char* name, const char* exec) {
+    return kestro_vfs_mime_database_add_application(database(), info(type), name, exec, error.out());
+  }
+
+  const std::string defaults = user("applications/defaults.list");
+  glue::Error error;
+};
+
+TEST_F(MimeAssociations, DefaultsComeFirstAndEachCommandOnce) {
+  write_entry(system("applications/twin.desktop"), "Exec=true a");
+  test::write_file(system("mime/globs"));
+  test::write_file(system("mime/aliases"), "text/old text/x\n");
+  test::write_file(defaults, "[Default Applications]\ntext/x=e.desktop\n  text/old=gone.desktop;;b.desktop e.desktop\n"
+                             "text/x= e.desktop\n#text/x=e.desktop\ntext/x\n");
+  test::write_file(system("applications/defaults.list"), "text/plain=d.desktop\ntext/x=c.desktop\n");
+  test::write_file(system("applications/mimeinfo.cache"),
+                   "text/x=a.desktop;twin.desktop;b.desktop;\nimage/x=e.desktop;a.desktop;\n");
+
+  EXPECT_EQ(ids("text/x"), (Strings{"b.desktop", "c.desktop", "d.desktop", "a.desktop"}));
+  EXPECT_EQ(default_id("text/x"), "b.desktop");
+  EXPECT_EQ(default_id("image/x"), "e.desktop");
+  EXPECT_EQ(default_id("audio/x"), "none");
+}
+
+TEST_F(MimeAssociations, ListsAreFollowedOnDisk) {
+  test::make_folder(user("applications"));
+  test::write_file(system("applications/mimeinfo.cache"), "a/x=a.desktop\n");
+  EXPECT_EQ(ids("a/x"), Strings{"a.desktop"});
+
+  // The two now have one command, which shows only if the first is read again.
+  write_entry(system("applications/a.desktop"), "Exec=true b");
+  test::write_file(system("applications/mimeinfo.cache"), "a/x=a.desktop;b.desktop;c.desktop\n");
+  EXPECT_TRUE(test::run_until([&] { return ids("a/x") == Strings{"a.desktop", "c.desktop"}; }));
+  test::write_file(defaults, "a/x=d.desktop\n");
+  EXPECT_TRUE(test::run_until([&] { return default_id("a/x") == "d.desktop"; }));
+}
+
+TEST_F(MimeAssociations, SettingADefaultKeepsWhatOthersWrote) {
+  test::write_file(system("applications/defaults.list"), "a/x=e.desktop\n");
+  ASSERT_TRUE(set_default("a/x", "a.desktop"));
+  EXPECT_EQ(test::read_file(defaults), "[Default Applications]\na/x=a.desktop\n");
+
+  unlink(defaults.c_str());
+  test::make_link(defaults, test::write_file("real.list", "a/x=a.desktop;b.desktop\nb/y=c.desktop\n"));
+  ASSERT_TRUE(set_default("a/x", "b.desktop"));
+  EXPECT_EQ(test::read_file("real.list"), "[Default Applications]\na/x=b.desktop;a.desktop\nb/y=c.desktop\n");
+  EXPECT_EQ(default_id("a/x"), "b.desktop");
+}
+
+TEST_F(MimeAssociations, FailureLeavesTheOldList) {
+  test::write_file(defaults, "b/y=c.desktop\n");
+  EXPECT_FALSE(set_default("a/x\nb=evil.desktop", "a.desktop"));
+  EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_INVAL));
+  EXPECT_FALSE(add("a/x\nExec=evil", "name", "true"));
+
+  test::limit_file_size(10);
+  const bool saved = set_default("a/x", "a.desktop");
+  test::limit_file_size(-1);
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(error);
+  EXPECT_EQ(test::read_file(defaults), "b/y=c.desktop\n");
+  EXPECT_EQ(test::list_folder(user("applications")), Strings{"defaults.list"});
+}
+
+TEST_F(MimeAssociations, LaunchersAreAddedAndRemoved) {
+  const std::string folder = test::path("odd \"$(data)\"");
+  g_setenv("XDG_DATA_HOME", folder.c_str(), TRUE);
+  EXPECT_EQ(ids("text/x"), Strings{});
+  const auto first = add("text/x", "my/own tool", "true\nHidden=1");
+  ASSERT_TRUE(first) << error.message();
+  ASSERT_TRUE(add("text/x", "my/own tool", "true 2"));
+  EXPECT_EQ(test::read_file(folder + "/applications/my_own_tool-usercreated.desktop"),
+            "[Desktop Entry]\nEncoding=UTF-8\nType=Application\nNoDisplay=true\nName=my/own tool\n"
+            "Exec=true\\nHidden=1\nMimeType=text/x\n");
+  EXPECT_EQ(ids("text/x").size(), 2u);
+
+  EXPECT_TRUE(kestro_vfs_mime_database_remove_application(database(), first.get(), error.out()));
+  EXPECT_EQ(ids("text/x"), Strings{"my_own_tool-usercreated-1.desktop"});
+  EXPECT_FALSE(kestro_vfs_mime_database_remove_application(database(), first.get(), error.out()));
+  EXPECT_THAT(error.message(), testing::StartsWith("Failed to remove \""));
+
+  const std::string installed = write_entry(folder + "/applications/own.desktop", "Exec=true");
+  const auto application = kestro_vfs_mime_application_new_from_desktop_id("own.desktop");
+  EXPECT_FALSE(kestro_vfs_mime_database_remove_application(database(), application.get(), error.out()));
+  EXPECT_TRUE(test::exists(installed));
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include "kestro-vfs/mime/kestro-vfs-mime-cleaner.h"
+
+#include "kestro-vfs/system/kestro-internal-command.h"
+#include "mime-fixture.h"
+
+namespace {
+
+class MimeCleaner : public MimeFixture {
+ protected:
+  MimeCleaner() { install_only({"update-desktop-database", "tool"}); }
+
+  static std::string file(const std::string& name) { return user("applications/" + name); }
+  static int clean() { return kestro_vfs_mime_cleaner_main(0, nullptr); }
+
+  static void write_twins() {
+    write_entry(file("tool-usercreated.desktop"), "Exec=tool\nMimeType=a/x");
+    write_entry(file("tool-usercreated-1.desktop"), "Exec=tool\nMimeType=b/y;");
+  }
+};
+
+TEST_F(MimeCleaner, MergesLaunchersWithOneCommand) {
+  write_twins();
+  write_entry(system("applications/other.desktop"), "Exec=tool");
+  test::write_file(file("defaults.list"),
+                   "b/y=tool-usercreated-1.desktop;gone.desktop;other.desktop;tool-usercreated.desktop\n"
+                   "c/z=gone.desktop\n");
+  EXPECT_EQ(clean(), 0);
+  EXPECT_EQ(test::list_folder(file("")), (Strings{"defaults.list", "tool-usercreated.desktop"}));
+  EXPECT_THAT(test::read_file(file("tool-usercreated.desktop")), testing::HasSubstr("\nMimeType=a/x;b/y;\n"));
+  EXPECT_EQ(test::read_file(file("defaults.list")),
+            "[Default Applications]\nb/y=tool-usercreated.desktop;other.desktop\n");
+  EXPECT_FALSE(test::exists("runs"));
+}
+
+TEST_F(MimeCleaner, DeletesOnlyLaunchersThatCannotRun) {
+  kestro_internal_command_set_table({{"built_in", nullptr}});
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"a-usercreated.desktop", "Exec=gone %f", false},
+      {"b-usercreated-12.desktop", "Icon=x", false},
+      {"c-usercreated.desktop.bak", "Exec=gone", true},
+      {"d.desktop", "Exec=gone", true},
+      {"e-usercreated.desktop", "Exec=$PATH/tool", true},
+      {"f-usercreated.desktop", "X-Ostranel-Command-Exec=built-in", true},
+  };
+  for (const auto& [name, keys, stays] : cases) write_entry(file(name), keys);
+  EXPECT_EQ(clean(), 0);
+  for (const auto& [name, keys, stays] : cases) EXPECT_EQ(test::exists(file(name)), stays) << name;
+  EXPECT_THAT(test::read_file("runs"), testing::StartsWith("[" + user("applications")));
+}
+
+TEST_F(MimeCleaner, DeletesNothingThatItCouldNotSave) {
+  write_twins();
+  const std::string before = test::read_file(file("tool-usercreated.desktop"));
+  test::limit_file_size(30);  // enough for an empty list, but not for the merged launcher
+  const int status = clean();
+  test::limit_file_size(-1);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(test::read_file(file("tool-usercreated.desktop")), before);
+  EXPECT_TRUE(test::exists(file("tool-usercreated-1.desktop")));
+
+  unlink(file("defaults.list").c_str());
+  test::make_folder(file("defaults.list"));
+  EXPECT_EQ(clean(), 1);
+  EXPECT_TRUE(test::exists(file("tool-usercreated-1.desktop")));
+}
+
+}  // namespace

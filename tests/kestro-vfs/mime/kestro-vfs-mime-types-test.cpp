@@ -1,0 +1,173 @@
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <thread>
+
+#include "kestro-vfs/mime/kestro-vfs-mime-parser.h"
+#include "mime-fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+class MimeTypes : public MimeFixture {
+ protected:
+  static std::string name_of(const glue::Ref<KestroVfsMimeInfo>& type) {
+    return kestro_vfs_mime_info_get_name(type.get());
+  }
+
+  std::string by_name(const char* name) {
+    return name_of(kestro_vfs_mime_database_get_info_for_name(database(), name));
+  }
+
+  std::string by_file(const std::string& name, bool lazy = false) {
+    return name_of(
+        kestro_vfs_mime_database_get_info_for_file_po(database(), test::path(name).c_str(), nullptr, lazy));
+  }
+
+  static void use_installed_data() { g_setenv("XDG_DATA_DIRS", "/usr/share", TRUE); }
+};
+
+TEST_F(MimeTypes, InstalledDataGivesTheUsualTypes) {
+  use_installed_data();
+  EXPECT_EQ(by_name("index.html"), "text/html");
+  EXPECT_EQ(by_name("data.json"), "application/json");
+  EXPECT_EQ(by_name("disc.iso"), "application/x-cd-image");
+  EXPECT_EQ(by_name("notes.txt~"), "application/x-trash");
+  test::write_file("picture", "\x89PNG\r\n\x1a\n....");
+  EXPECT_EQ(by_file("picture"), "image/png");
+  test::write_file("script", "#!/bin/sh\n");
+  EXPECT_EQ(by_file("script"), "application/x-shellscript");
+  EXPECT_EQ(info("application/x-pdf"), info("application/pdf"));
+  EXPECT_STREQ(kestro_vfs_mime_info_get_comment(info("image/png")), "PNG image");
+}
+
+TEST_F(MimeTypes, NamesMatchLiteralsThenLongestSuffixThenGlobs) {
+  test::write_file(user("mime/globs"), "user/doc:*.doc\nuser/c:*.c\n");
+  test::write_file(system("mime/globs"),
+                   "a/glob:READ*\na/doc:*.doc\na/cxx:*.C\na/gz:*.gz\na/tgz:*.tar.gz\na/literal:all.gz\n");
+  const char* const cases[][3] = {
+      // The name, its type, and the lazy guess from its last extension.
+      {"x.doc", "user/doc", "user/doc"},
+      {"X.DOC", "user/doc", "user/doc"},
+      {"x.C", "a/cxx", "a/cxx"},
+      {"x.c", "user/c", "user/c"},
+      {"v1.2.tar.gz", "a/tgz", "a/gz"},
+      {"all.gz", "a/literal", "a/gz"},
+      {"README.gz", "a/gz", "a/gz"},
+      {"README.1st", "a/glob", "a/glob"},
+      {"other.1st", "application/octet-stream", "application/octet-stream"},
+      {"README", "a/glob", "a/glob"},
+  };
+  for (const auto& [name, type, guess] : cases) {
+    EXPECT_EQ(by_name(name), type) << name;
+    EXPECT_EQ(by_file(name, true), guess) << name;
+  }
+}
+
+TEST_F(MimeTypes, FilesFallBackToContentThenExtension) {
+  for (const auto& folder : {user("mime"), system("mime")}) test::write_file(folder + "/globs");
+  test::write_file(user("mime/magic"), "MIME-Magic\0\n[50:user/low]\n>0=\0\1H\n>0=\0\1T\n"s);
+  test::write_file(system("mime/magic"),
+                   "MIME-Magic\0\n[60:a/high]\n>0=\0\1H\n[50:a/tie]\n>0=\0\1T\n[50:a/far]\n>256=\0\1f\n"s);
+  const std::tuple<const char*, std::string, mode_t, const char*> cases[] = {
+      {"empty", "", 0644, "text/plain"},
+      {"high", "H", 0644, "a/high"},
+      {"tie", "T", 0644, "user/low"},
+      {"far", std::string(300, 'f'), 0644, "text/plain"},
+      {"cut", std::string(255, 'a') + "ä", 0644, "text/plain"},
+      {"script", "echo", 0755, "text/plain"},
+      {"program", "\1\0"s, 0645, "application/x-executable"},
+      {"Report.ÄDF", "\xff\xff", 0644, "application/x-extension-ädf"},
+      {"README", "a\0"s, 0644, "application/x-extension-readme"},
+      {"x.a\nExec=b;c", "\0"s, 0644, "application/x-extension-a%0aexec%3db%3bc"},
+  };
+  for (const auto& [name, content, mode, type] : cases) {
+    test::write_file(name, content, mode);
+    EXPECT_EQ(by_file(name), type);
+  }
+  EXPECT_EQ(by_file("gone."), "application/x-extension-gone.");
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  EXPECT_EQ(by_file("pipe"), "application/x-extension-pipe");
+}
+
+TEST_F(MimeTypes, OnlyAWellFormedAttributeCounts) {
+  test::write_file("file", "text");
+  const std::pair<std::string, const char*> cases[] = {
+      {"a/own+xml", "a/own+xml"}, {"a/own\0"s, "a/own"},  {"a/", "text/plain"},
+      {"a/b/c", "text/plain"},    {"word", "text/plain"}, {"a/b\nExec=evil", "text/plain"},
+  };
+  for (const auto& [value, type] : cases) {
+    if (setxattr("file", "user.mime_type", value.data(), value.size(), 0) != 0) GTEST_SKIP() << g_strerror(errno);
+    EXPECT_EQ(by_file("file"), type) << value;
+  }
+}
+
+TEST_F(MimeTypes, AncestorsAreDirectParentsAndTheTwoCatchAlls) {
+  test::write_file(system("mime/globs"));
+  test::write_file(system("mime/aliases"), "a/old a/parent\n");
+  test::write_file(system("mime/subclasses"), "text/x a/old\ntext/x a/parent\na/parent a/grandparent\n");
+  Strings names;
+  for (const auto& type : kestro_vfs_mime_database_get_infos_for_info(database(), info("text/x")))
+    names.push_back(name_of(type));
+  EXPECT_EQ(names, (Strings{"text/x", "a/parent", "text/plain", "application/octet-stream"}));
+  for (const char* malformed : {"text", "a/b/c"}) EXPECT_EQ(info(malformed), info("application/octet-stream"));
+}
+
+TEST_F(MimeTypes, ThreadsShareOneRecordPerType) {
+  use_installed_data();
+  database();
+  std::array<KestroVfsMimeInfoList, 4> seen;
+  std::vector<std::thread> threads;
+  for (auto& list : seen) {
+    threads.emplace_back([&list] {
+      const auto shared = kestro_vfs_mime_database_get_default();
+      for (int i = 0; i < 500; ++i)
+        list.push_back(kestro_vfs_mime_database_get_info(shared.get(), glue::format("a/%d", i).c_str()));
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (const auto& list : seen) EXPECT_TRUE(list == seen[0]);
+}
+
+TEST_F(MimeTypes, CommentIsInTheBestLanguageOrMadeUp) {
+  test::use_messages_locale("de_DE.UTF-8");
+  const std::string plain = "<comment>plain<b>not this</b></comment>";
+  const std::string german = "<comment xml:lang='de'>deutsch</comment>";
+  const std::string others = "<comment xml:lang='fr'>non</comment><x><comment>nested</comment></x>";
+  const std::pair<std::string, const char*> cases[] = {
+      {plain + german + others, "deutsch"},
+      {german + plain, "deutsch"},
+      {"<comment xml:lang='de_DE'>genau</comment>" + german, "genau"},
+      {plain + others, "plain"},
+      {"", ""},
+  };
+  for (const auto& [body, comment] : cases) {
+    test::write_file("type.xml", "<mime-type>" + body + "</mime-type>");
+    EXPECT_EQ(_kestro_vfs_mime_parser_load_comment("type.xml", nullptr), comment) << body;
+  }
+
+  test::write_file(system("mime/a/wrong.xml"), "<other><comment>no</comment></other>");
+  test::write_file(system("mime/a/cut.xml"), "<mime-type><comment>no");
+  for (const char* type : {"a/wrong", "a/cut", "a/missing"})
+    EXPECT_STREQ(kestro_vfs_mime_info_get_comment(info(type)), type);
+  EXPECT_STREQ(kestro_vfs_mime_info_get_comment(info("application/x-extension-foo")), "foo document");
+}
+
+TEST_F(MimeTypes, IconIsTheMostSpecificOfTheCurrentTheme) {
+  use_installed_data();
+  test::start_display();
+  GtkIconTheme* theme = gtk_icon_theme_get_default();
+  const auto icon = [&](const char* type) { return kestro_vfs_mime_info_lookup_icon_name(info(type), theme); };
+  EXPECT_STREQ(icon("text/html"), "text-html");
+  EXPECT_STREQ(icon("image/x-odd"), "image-x-generic");
+  EXPECT_STREQ(icon("inode/directory"), "folder");
+  EXPECT_TRUE(gtk_icon_theme_has_icon(theme, icon("odd/type")));
+
+  test::write_file("icons/image-x-odd.png");
+  gtk_icon_theme_append_search_path(theme, test::path("icons").c_str());
+  g_signal_emit_by_name(theme, "changed");
+  EXPECT_STREQ(icon("image/x-odd"), "image-x-odd");
+}
+
+}  // namespace
