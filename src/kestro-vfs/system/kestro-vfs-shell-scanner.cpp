@@ -9,9 +9,9 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-// Programs that take a command line after -c.
-constexpr std::string_view kShells[] = {"sh",   "ash",  "bash", "csh",  "dash", "fish",    "ksh",   "mksh",
-                                        "tcsh", "yash", "zsh",  "rbash", "su",   "runuser", "flock", "script"};
+// Programs that take a command line after -c: shells before any operand, the others also after one.
+constexpr std::string_view kShells[] = {"sh", "ash", "bash", "csh", "dash", "fish", "ksh", "mksh", "tcsh", "yash", "zsh", "$SHELL"};
+constexpr std::string_view kShellStarters[] = {"su", "runuser", "flock", "script"};
 
 // Programs that take their arguments for a command line.
 constexpr std::string_view kEvaluators[] = {"eval", "trap", "ssh", "watch", "gksu", "gksudo", "kdesu", "tmux"};
@@ -19,6 +19,9 @@ constexpr std::string_view kEvaluators[] = {"eval", "trap", "ssh", "watch", "gks
 // Options with which terminals and interpreters take a command, but other programs take anything.
 constexpr std::string_view kCommandOptions[] = {"-c", "-e", "-x", "--command", "--execute"};
 constexpr std::string_view kJoinedCommandOptions[] = {"--command=", "--execute="};
+
+// Everyday programs for which those options mean something else.
+constexpr std::string_view kPlainPrograms[] = {"echo", "printf", "grep", "sed", "test", "[", "[["};
 
 bool is_any_of(char c, std::string_view characters) {
   return characters.find(c) != std::string_view::npos;
@@ -33,9 +36,9 @@ std::string_view base_name(std::string_view word) {
   return word.substr(word.rfind('/') + 1);
 }
 
-// A variable in the place of a program may well be $SHELL.
-bool names_shell(std::string_view word) {
-  return contains(kShells, base_name(word)) || word.starts_with('$');
+template <typename Table>
+bool names_any(const Words& words, const Table& programs) {
+  return std::any_of(words.begin(), words.end(), [&](const auto& word) { return contains(programs, base_name(word)); });
 }
 
 bool is_shell_command_option(std::string_view word) {
@@ -43,10 +46,16 @@ bool is_shell_command_option(std::string_view word) {
          (word.starts_with('-') && !word.starts_with("--") && word.find('c') != std::string_view::npos);
 }
 
-// Whether the words end like "sh -c", "bash -lc --" or "su root -c".
+// Whether the words end like "sh -c", "bash -o pipefail -lc --" or "su root -c".
 bool shell_awaits_command(const Words& words) {
-  for (auto word = words.rbegin(); word != words.rend() && word->starts_with('-'); ++word) {
-    if (is_shell_command_option(*word)) return std::any_of(word + 1, words.rend(), names_shell);
+  bool has_option = false;
+  for (size_t i = words.size(); i-- > 0;) {
+    const bool is_option_value = i > 0 && words[i - 1].starts_with('-') && words[i - 1].ends_with('o');
+    if (contains(kShells, base_name(words[i]))) return has_option;
+    if (words[i].starts_with('-'))
+      has_option = has_option || is_shell_command_option(words[i]);
+    else if (!is_option_value)
+      return has_option && names_any(words, kShellStarters);
   }
   return false;
 }
@@ -79,9 +88,8 @@ std::optional<std::string_view> KestroVfsShellScanner::inner_command() const {
   for (std::string_view option : kJoinedCommandOptions) {
     if (current.starts_with(option)) return current.substr(option.size());
   }
-  const auto evaluates = [](const std::string& word) { return contains(kEvaluators, base_name(word)); };
-  if (contains(kCommandOptions, earlier.back()) || std::any_of(earlier.begin(), earlier.end(), evaluates))
-    return current;
+  if (names_any(earlier, kEvaluators)) return current;
+  if (contains(kCommandOptions, earlier.back()) && !names_any(earlier, kPlainPrograms)) return current;
   return std::nullopt;
 }
 
