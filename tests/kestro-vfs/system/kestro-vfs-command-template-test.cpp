@@ -40,7 +40,7 @@ TEST(CommandTemplate, AnyNameArrivesAsOneArgument) {
       {R"(printf [%%s] \%f "\%f" "$%f" $%f)", "[\\@][\\@][$@][$@]"},
       {R"(printf [%%s] a # it's %f)", "[a]"},
       {R"(sh -c 'printf [%%s] %f "%f" "$1"' sh "%f")", "[@][@][@]"},
-      {R"(env bash -ec -- "printf [%%s] %f '%f' \"%f\" \"\$%f\"")", "[@][@][@][$@]"},
+      {R"(env bash -o pipefail -ec -- "printf [%%s] %f '%f' \"%f\" \"\$%f\"")", "[@][@][@][$@]"},
       {R"(sh -c "sh -c 'printf [%%s] %f'")", "[@]"},
       {R"(sh -c printf\ [%%s]\ %f)", "[@]"},
   };
@@ -61,10 +61,17 @@ TEST(CommandTemplate, ShellSubstitutionsAreFollowed) {
   for (const auto& [text, printed] : cases) expect_names_arrive(text, KESTRO_VFS_COMMAND_SYNTAX_SHELL, printed);
 }
 
-TEST(CommandTemplate, ATerminalsCommandLineIsQuotedTwice) {
-  const auto line = expand(R"(xterm -e "vi %f" --command='less %f')", KESTRO_VFS_COMMAND_SYNTAX_WORDS, {"a;b"});
-  EXPECT_EQ(kestro_vfs_command_split(line.value_or(""), nullptr),
-            (Words{"xterm", "-e", "vi 'a;b'", "--command=less 'a;b'"}));
+TEST(CommandTemplate, OnlyCommandLinesAreQuotedTwice) {
+  const char* const cases[][2] = {
+      {R"(xterm -e "vi %f")", "vi 'a;b'"},   {"terminal --command='vi %f'", "--command=vi 'a;b'"},
+      {"ssh host 'cat %f'", "cat 'a;b'"},    {"su root -c %f", "'a;b'"},
+      {"sh convert.sh -c %f", "a;b"},        {R"(echo -e "Name: %f")", "Name: a;b"},
+      {R"(cp x "Copy of %f")", "Copy of a;b"},
+  };
+  for (const auto& [text, last_argument] : cases) {
+    const std::string line = expand(text, KESTRO_VFS_COMMAND_SYNTAX_WORDS, {"a;b"}).value_or("");
+    EXPECT_EQ(kestro_vfs_command_split(line, nullptr).value_or(Words{""}).back(), last_argument);
+  }
 }
 
 TEST(CommandTemplate, ListsAreSeparateArgumentsExceptInsideText) {
