@@ -49,6 +49,11 @@ std::string kestro_vfs_canonicalize_filename(std::string_view filename) {
   return result;
 }
 
+bool _kestro_vfs_is_entry_name(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 std::optional<std::string> kestro_vfs_expand_filename(const char* filename, GError** error) {
   g_return_val_if_fail(filename != nullptr, std::nullopt);
   if (*filename == '\0') {

@@ -10,6 +10,9 @@
 // Resolves "." and ".." and repeated slashes without looking at the file system. A final slash stays.
 std::string kestro_vfs_canonicalize_filename(std::string_view filename);
 
+// Whether the name can only mean something that lies directly inside a folder.
+bool _kestro_vfs_is_entry_name(std::string_view name);
+
 // Replaces a leading "~" or "~user" by that home folder.
 [[nodiscard]] std::optional<std::string> kestro_vfs_expand_filename(const char* filename, GError** error);
 

@@ -151,11 +151,6 @@ class InfoBuilder {
   std::unordered_map<const KestroVfsMimeInfo*, bool> programs_;  // the types are kept alive by their records
 };
 
-bool is_entry_name(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
 // The entries that the folder's listing file names, one to a line, with a final "/" for a folder.
 std::optional<KestroVfsPathList> read_listing_file(KestroVfsPath* folder, const std::string& folder_name) {
   const std::string filename = folder_name + "/this-directory-raw-index";
@@ -170,7 +165,7 @@ std::optional<KestroVfsPathList> read_listing_file(KestroVfsPath* folder, const 
     std::string_view name = glue::cut(rest, '\n');
     const bool is_folder = name.ends_with('/');
     if (is_folder) name.remove_suffix(1);
-    if (!is_entry_name(name) || !seen.insert(name).second) continue;
+    if (!_kestro_vfs_is_entry_name(name) || !seen.insert(name).second) continue;
     entries.push_back(_kestro_vfs_path_child(folder, name));
     _kestro_vfs_path_set_dtype(entries.back().get(),
                                is_folder ? KESTRO_VFS_FILE_TYPE_DIRECTORY : KESTRO_VFS_FILE_TYPE_REGULAR);

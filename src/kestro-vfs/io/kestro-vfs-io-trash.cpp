@@ -79,24 +79,19 @@ Path path_for_handle(std::string_view handle) {
                                 std::to_string(kHomeCan).append("-").append(handle));
 }
 
-// "." and ".." would lead out of the trash.
-bool is_entry_name(std::string_view name) {
-  return !name.empty() && name != "." && name != "..";
-}
-
 std::optional<KestroVfsTrashLocation> split_path(const KestroVfsPath* path) {
   if (kestro_vfs_path_is_root(path)) return std::nullopt;
   KestroVfsTrashLocation location;
   for (; !is_top_level(path); path = kestro_vfs_path_get_parent(path)) {
     const std::string name = kestro_vfs_path_get_name(path);
-    if (!is_entry_name(name)) return std::nullopt;
+    if (!_kestro_vfs_is_entry_name(name)) return std::nullopt;
     location.relative.insert(0, location.relative.empty() ? name : name + "/");
   }
   const std::string_view top = kestro_vfs_path_get_name_view(path);
   const auto [rest, failure] = std::from_chars(top.begin(), top.end(), location.can);
   if (failure != std::errc{} || rest == top.end() || *rest != '-') return std::nullopt;
   location.handle.assign(rest + 1, top.end());
-  if (!is_entry_name(location.handle)) return std::nullopt;
+  if (!_kestro_vfs_is_entry_name(location.handle)) return std::nullopt;
   return location;
 }
 

@@ -140,6 +140,8 @@ void dispatch(KestroVfsMonitor* self) {
     }
     s.delivered_serial = std::max(s.delivered_serial, serial);
   }
+  // A timer that was set meanwhile may be due already, and would leave the main loop no pause.
+  s.dispatch_timer.reset();
   if (!s.queue.empty()) schedule_dispatch(self, kFedDelayMs);
   s.delivered.notify_all();
 }

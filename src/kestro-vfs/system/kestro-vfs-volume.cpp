@@ -34,6 +34,18 @@ constexpr KindIcons kIcons[] = {
     {KESTRO_VFS_VOLUME_KIND_REMOVABLE_DISK, {"gnome-dev-removable"}},
 };
 
+std::vector<const char*> icon_candidates(KestroVfsVolumeKind kind) {
+  std::vector<const char*> names;
+  for (const KindIcons& row : kIcons) {
+    if (row.kind != kind) continue;
+    names.insert(names.end(), std::begin(row.names), std::end(row.names));
+    kind = row.similar_kind;
+  }
+  std::erase(names, nullptr);
+  names.push_back("gnome-fs-blockdev");
+  return names;
+}
+
 KestroVfsVolumeClass* slots(KestroVfsVolume* volume) {
   return glue::class_of<KestroVfsVolumeClass>(volume);
 }
@@ -133,15 +145,15 @@ const char* kestro_vfs_volume_lookup_icon_name(KestroVfsVolume* volume, GtkIconT
     if (const char* name = ask_backend(volume, icon_theme)) return name;
   }
 
-  KestroVfsVolumeKind kind = kestro_vfs_volume_get_kind(volume);
-  for (const KindIcons& row : kIcons) {
-    if (row.kind != kind) continue;
-    for (const char* name : row.names) {
-      if (const char* found = name ? qel_icon_name_lookup(icon_theme, name) : nullptr) return found;
-    }
-    kind = row.similar_kind;
+  // Any of the names themselves is better than a stand-in, which many kinds share.
+  const auto candidates = icon_candidates(kestro_vfs_volume_get_kind(volume));
+  for (const char* name : candidates) {
+    if (gtk_icon_theme_has_icon(icon_theme, name)) return name;
   }
-  return qel_icon_name_resolve(icon_theme, "gnome-fs-blockdev");
+  for (const char* name : candidates) {
+    if (const char* stand_in = qel_icon_name_lookup(icon_theme, name)) return stand_in;
+  }
+  return candidates.back();
 }
 
 bool kestro_vfs_volume_mount(KestroVfsVolume* volume, GtkWidget* window, GError** error) {

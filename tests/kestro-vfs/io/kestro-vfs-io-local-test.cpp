@@ -1,0 +1,114 @@
+#include "kestro-vfs/io/kestro-vfs-io-local.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include "support/vfs.h"
+
+namespace {
+
+using test::vfs_info;
+using testing::UnorderedElementsAre;
+using LocalInfo = test::VfsTest;
+
+// Such as "a.sh application/x-shellscript 755 rwx": link, hidden, readable, writable, executable, lazy.
+std::string summary(const glue::Ref<KestroVfsInfo>& info) {
+  constexpr std::pair<KestroVfsFileFlags, char> kLetters[] = {
+      {KESTRO_VFS_FILE_FLAGS_SYMLINK, 'l'},    {KESTRO_VFS_FILE_FLAGS_HIDDEN, 'h'},
+      {KESTRO_VFS_FILE_FLAGS_READABLE, 'r'},   {KESTRO_VFS_FILE_FLAGS_WRITABLE, 'w'},
+      {KESTRO_VFS_FILE_FLAGS_EXECUTABLE, 'x'}, {KESTRO_VFS_FILE_FLAGS_INCOMPLETE, '?'}};
+  std::string text = glue::format("%s %s %o ", info->display_name,
+                                  kestro_vfs_mime_info_get_name(info->mime_info.get()), info->mode);
+  for (const auto& [flag, letter] : kLetters) {
+    if (info->flags & flag) text += letter;
+  }
+  return text;
+}
+
+std::vector<std::string> listing(std::string_view folder, bool lazy) {
+  const auto infos = kestro_vfs_io_local_list_folder(test::vfs_path(folder).get(), nullptr, lazy).value();
+  std::vector<std::string> summaries;
+  for (const auto& info : infos) summaries.push_back(summary(info));
+  return summaries;
+}
+
+TEST_F(LocalInfo, LazyRecordsGuessWhatFullOnesFindOut) {
+  test::write_file("run.sh", "#!/bin/sh\n", 0755);
+  test::write_file("plain.sh", "#!/bin/sh\n", 0444);
+  test::write_file("old~.txt", "text", 0600);
+  test::write_file("\xff.txt", "text");
+  test::make_folder(".sub");
+  test::make_link("link~", ".sub");
+  test::make_link("~", "nowhere");
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  test::drop_privileges();
+
+  EXPECT_THAT(listing("", false),
+              UnorderedElementsAre("run.sh application/x-shellscript 755 rwx",
+                                   "plain.sh application/x-shellscript 444 r", "old~.txt text/plain 600 rw",
+                                   "\uFFFD.txt text/plain 644 rw", ".sub inode/directory 755 hrw",
+                                   "link~ inode/directory 755 lhrw", "~ inode/symlink 777 l",
+                                   "pipe inode/fifo 644 rw"));
+  EXPECT_THAT(
+      listing("", true),
+      testing::IsSupersetOf({"plain.sh application/x-shellscript 777 rwx?", ".sub inode/directory 777 hrw?",
+                             "link~ inode/symlink 0 h?", "pipe inode/fifo 777 rw?"}));
+}
+
+TEST_F(LocalInfo, StatusIsNotCutTo32Bits) {
+  constexpr gint64 kBig = gint64{5} << 30;
+  const std::string name = test::write_file("big");
+  const timespec times[] = {{kBig, 0}, {kBig, 0}};
+  ASSERT_EQ(truncate(name.c_str(), kBig), 0);
+  ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+  const auto info = kestro_vfs_info_new_for_path_lazy(test::vfs_path(name).get(), nullptr);
+  EXPECT_EQ(info->size, kBig);
+  EXPECT_EQ(info->mtime, kBig);
+}
+
+TEST_F(LocalInfo, TheRootHasANameAndAMissingFileAnError) {
+  EXPECT_STREQ(vfs_info("/")->display_name, "File System");
+  EXPECT_STREQ(vfs_info("/")->custom_icon, "gnome-dev-harddisk");
+  glue::Error error;
+  EXPECT_FALSE(kestro_vfs_info_new_for_path(test::vfs_path("missing").get(), error.out()));
+  EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT));
+  EXPECT_FALSE(kestro_vfs_io_local_list_folder(test::vfs_path("missing").get(), error.out(), true));
+  EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT));
+}
+
+TEST_F(LocalInfo, LaunchersNameThemselvesUnlessTheyImitateADocument) {
+  const struct {
+    const char *file, *keys, *summary, *icon;
+  } cases[] = {
+      {"a.desktop", "Name=Text Editor\nExec=x\nIcon=pen.png", "Text Editor application/x-desktop 644 rwx",
+       "pen"},
+      {"b.desktop", "Name=B.desktop\nType=Link\nURL=x\nIcon=/a.png",
+       "B.desktop application/x-desktop 644 rwx", "/a.png"},
+      {"c.desktop", "Name=a/b\nExec=x\nIcon=org.example.App", "c.desktop application/x-desktop 644 rwx",
+       "org.example.App"},
+      {"d.desktop", "Name=report.pdf\nExec=x\nIcon=pdf", "d.desktop x-kestro/suspected-malware 644 rw",
+       nullptr},
+      {"e.desktop", "Name=report.pdf\nIcon=", "report.pdf application/x-desktop 644 rw", nullptr},
+      {".directory", "Name=Folder\nExec=x\nIcon=x", ".directory application/x-desktop 644 hrw", nullptr},
+  };
+  for (const auto& row : cases) {
+    const auto info =
+        vfs_info(test::write_file(row.file, std::string("[Desktop Entry]\n") + row.keys + "\n"));
+    EXPECT_EQ(summary(info), row.summary);
+    EXPECT_STREQ(info->custom_icon, row.icon) << row.file;
+  }
+}
+
+TEST_F(LocalInfo, AListingFileStandsInForTheEntries) {
+  using namespace std::string_view_literals;
+  test::write_file("real");
+  test::write_file("this-directory-raw-index",
+                   "a.txt\n\nb/\n.\n../\n/\n../out\nx/y\nz\0z\na.txt\nlast.txt"sv);
+  EXPECT_THAT(listing("", true), UnorderedElementsAre("a.txt text/plain 777 rw?", "b inode/directory 777 rw?",
+                                                      "last.txt text/plain 777 rw?"));
+
+  ASSERT_EQ(mkfifo((test::make_folder("sub") + "/this-directory-raw-index").c_str(), 0644), 0);
+  EXPECT_THAT(listing("sub", true), UnorderedElementsAre("this-directory-raw-index inode/fifo 777 rw?"));
+}
+
+}  // namespace
