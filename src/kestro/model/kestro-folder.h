@@ -17,6 +17,8 @@ KestroFile* kestro_folder_get_corresponding_file(KestroFolder* folder);
 // In the order of the listing, later arrivals last. Valid until the folder changes.
 const KestroFileList& kestro_folder_get_files(KestroFolder* folder);
 
+bool kestro_folder_contains(KestroFolder* folder, const KestroFile* file);
+
 // Why the latest listing failed, or null.
 const GError* kestro_folder_get_error(KestroFolder* folder);
 

@@ -1,0 +1,55 @@
+// An ordered list of distinct files that stays quick at a million: it finds a file by position and a position
+// by file, and inserts and removes anywhere, without ever moving more than one small block.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "kestro/model/kestro-file.h"
+
+class KestroFileSequence {
+ public:
+  int size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  KestroFile* at(int position) const;
+
+  // -1 for a file that is not in the list.
+  int position_of(const KestroFile* file) const;
+  bool contains(const KestroFile* file) const { return index().contains(file); }
+
+  void insert(int position, glue::Ref<KestroFile> file);
+  glue::Ref<KestroFile> remove(int position);
+
+  void assign(KestroFileList files);
+
+  // Leaves the list empty.
+  KestroFileList take();
+
+  // The function must not change the list.
+  template <typename F>
+  void for_each(F function) const {
+    for (const auto& block : blocks_)
+      for (const auto& file : block->files) function(file.get());
+  }
+
+ private:
+  struct Block {
+    KestroFileList files;  // never empty
+    size_t number = 0;
+  };
+  using Index = std::unordered_map<const KestroFile*, Block*>;
+
+  size_t block_at(int position) const;
+  void shift_after(size_t number, int distance);
+  void split(size_t number);
+  void renumber_from(size_t number);
+
+  // Built when first needed, so that merely showing a folder does not pay for it.
+  const Index& index() const;
+
+  std::vector<std::unique_ptr<Block>> blocks_;
+  std::vector<int> starts_;  // the position of each block's first file
+  mutable std::optional<Index> index_;
+  int size_ = 0;
+};

@@ -1,0 +1,335 @@
+// The file object's life: the cache, loading, watching and renaming.
+#include <unordered_map>
+
+#include "glue/glue.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-database.h"
+#include "kestro/model/kestro-file-monitor.h"
+#include "kestro/model/kestro-file-private.h"
+#include "kestro/model/kestro-parallel.h"
+#include "kestrox/kestrox.h"
+
+static void file_info_init(KestroxFileInfoIface* iface);
+GLUE_DEFINE_TYPE(KestroFile, kestro_file, G_TYPE_OBJECT, {KESTROX_TYPE_FILE_INFO, file_info_init})
+
+namespace {
+
+constexpr guint32 kLinkCheckInterval = 9;  // tenths of a second
+
+guint destroy_signal;
+
+// Holds no references: a file takes its own entry out.
+auto& cache() {
+  static auto& files =
+      *new std::unordered_map<const KestroVfsPath*, KestroFile*, KestroVfsPathHash, KestroVfsPathEqual>;
+  return files;
+}
+
+guint32 now() {
+  return static_cast<guint32>(g_get_monotonic_time() / 100000);
+}
+
+bool is_stale(const KestroFile* file) {
+  const auto& s = file->state;
+  return kestro_file_is_lazy(file) ||
+         (s.info->type == KESTRO_VFS_FILE_TYPE_SYMLINK && now() - s.load_time > kLinkCheckInterval);
+}
+
+// For the same file, seen more closely.
+void install_info(KestroFile* file, glue::Ref<KestroVfsInfo> info) {
+  file->state.info = std::move(info);
+  file->state.measured = false;
+}
+
+// For a file that is no longer what it was.
+void replace_info(KestroFile* file, glue::Ref<KestroVfsInfo> info) {
+  auto& s = file->state;
+  install_info(file, std::move(info));
+  ++s.revision;
+  if (s.extras) s.extras->content = {};
+}
+
+void take_info(KestroFile* file, KestroVfsInfo* info) {
+  if (!kestro_vfs_info_matches(file->state.info.get(), info)) {
+    replace_info(file, glue::retain(info));
+    kestro_file_emit_changed(file);
+  } else if (kestro_file_is_lazy(file)) {
+    install_info(file, glue::retain(info));
+  }
+}
+
+void start_watching(KestroFile* file) {
+  // Also after "deleted" the disk is asked: by now another file may have taken the name.
+  const auto on_event = [file](KestroVfsMonitorEvent, KestroVfsPath* watched, KestroVfsPath* path) {
+    if (kestro_vfs_path_equal(watched, path)) kestro_file_reload(file);
+  };
+  kestro_file_extras(file).watch = KestroVfsWatch::file(file->state.path.get(), on_event);
+}
+
+// Returns false when that has happened before.
+bool retire(KestroFile* file) {
+  auto& s = file->state;
+  if (std::exchange(s.destroyed, true)) return false;
+  if (s.path) cache().erase(s.path.get());
+  if (s.extras) s.extras->watch.reset();
+  return true;
+}
+
+void move_to(KestroFile* file, KestroVfsPath* path) {
+  auto& s = file->state;
+  if (kestro_vfs_path_equal(s.path.get(), path)) return;
+  // The name was free on disk, so an object that still bears it is left over from a deleted file.
+  if (KestroFile* leftover = kestro_file_cache_lookup(path)) kestro_file_destroy(leftover);
+  if (!s.destroyed) cache().erase(s.path.get());
+  s.path = glue::retain(path);
+  if (s.destroyed) return;
+  cache().emplace(path, file);
+  if (s.extras && s.extras->watch_count > 0) start_watching(file);
+}
+
+void dispose(GObject* object) {
+  if (retire(KESTRO_FILE(object))) g_signal_emit(object, destroy_signal, 0);
+  G_OBJECT_CLASS(kestro_file_parent_class)->dispose(object);
+}
+
+bool has_mime_type(KestroFile* file, std::string_view name) {
+  const auto database = kestro_vfs_mime_database_get_default();
+  for (const auto& type :
+       kestro_vfs_mime_database_get_infos_for_info(database.get(), kestro_file_get_mime_info(file)))
+    if (name == kestro_vfs_mime_info_get_name(type.get())) return true;
+  return false;
+}
+
+KestroVfsPath* path_of(KestroxFileInfo* file) {
+  return KESTRO_FILE(file)->state.path.get();
+}
+
+}  // namespace
+
+static void file_info_init(KestroxFileInfoIface* iface) {
+  iface->get_name = [](KestroxFileInfo* file) { return g_strdup(kestro_vfs_path_get_name(path_of(file))); };
+  iface->get_uri = [](KestroxFileInfo* file) {
+    return g_strdup(kestro_vfs_path_dup_uri(path_of(file)).c_str());
+  };
+  iface->get_parent_uri = [](KestroxFileInfo* file) {
+    const KestroVfsPath* parent = kestro_vfs_path_get_parent(path_of(file));
+    return parent ? g_strdup(kestro_vfs_path_dup_uri(parent).c_str()) : nullptr;
+  };
+  iface->get_uri_scheme = [](KestroxFileInfo* file) {
+    return g_strdup(kestro_vfs_path_is_trash(path_of(file)) ? "trash" : "file");
+  };
+  iface->get_mime_type = [](KestroxFileInfo* file) {
+    return g_strdup(kestro_vfs_mime_info_get_name(kestro_file_get_mime_info(KESTRO_FILE(file))));
+  };
+  iface->has_mime_type = [](KestroxFileInfo* file, const char* name) -> gboolean {
+    return has_mime_type(KESTRO_FILE(file), name);
+  };
+  iface->is_directory = [](KestroxFileInfo* file) -> gboolean {
+    return kestro_file_is_directory(KESTRO_FILE(file));
+  };
+  iface->get_vfs_info = [](KestroxFileInfo* file) {
+    return kestro_vfs_info_ref(kestro_file_get_info(KESTRO_FILE(file)));
+  };
+  iface->changed = [](KestroxFileInfo* file) {
+    KESTRO_FILE(file)->state.thumb_state = KESTRO_FILE_THUMB_STATE_UNKNOWN;
+    kestro_file_monitor_file_changed(KESTRO_FILE(file));
+  };
+}
+
+static void kestro_file_class_init(KestroFileClass* klass) {
+  G_OBJECT_CLASS(klass)->dispose = dispose;
+  glue::install_properties<KestroFile>(
+      klass, {{g_param_spec_string("string-representation", "String Representation",
+                                   "String representation of this object instance", nullptr, glue::kReadable),
+               kestro_file_dup_uri}});
+  destroy_signal = g_signal_new("destroy", G_TYPE_FROM_CLASS(klass),
+                                G_SIGNAL_RUN_CLEANUP | G_SIGNAL_NO_RECURSE | G_SIGNAL_NO_HOOKS, 0, nullptr,
+                                nullptr, nullptr, G_TYPE_NONE, 0);
+}
+
+static void kestro_file_init(KestroFile* /*self*/) {}
+
+GType kestro_file_list_get_type() {
+  static const GType type = glue::register_boxed<KestroFileList>("KestroFileList");
+  return type;
+}
+
+glue::Ref<KestroFile> kestro_file_get_for_info(KestroVfsInfo* info) {
+  const auto [entry, is_new] = cache().try_emplace(info->path.get(), nullptr);
+  if (!is_new) {
+    auto file = glue::retain(entry->second);
+    take_info(file.get(), info);
+    return file;
+  }
+  auto file = glue::adopt(glue::create<KestroFile>(KESTRO_TYPE_FILE));
+  file->state.path = info->path;
+  file->state.info = glue::retain(info);
+  entry->second = file.get();
+  return file;
+}
+
+glue::Ref<KestroFile> kestro_file_get_for_path(KestroVfsPath* path, GError** error) {
+  if (KestroFile* file = kestro_file_cache_lookup(path)) return glue::retain(file);
+  // The type that an old listing left in the path would vouch for a file that may be gone.
+  _kestro_vfs_path_set_dtype(path, KESTRO_VFS_FILE_TYPE_UNKNOWN);
+  const auto info = kestro_vfs_info_new_for_path_lazy(path, error);
+  if (!info) return nullptr;
+  auto file = kestro_file_get_for_info(info.get());
+  file->state.load_time = now();
+  return file;
+}
+
+glue::Ref<KestroFile> kestro_file_get_for_uri(const std::string& uri, GError** error) {
+  const auto path = kestro_vfs_path_new(uri, error);
+  return path ? kestro_file_get_for_path(path.get(), error) : nullptr;
+}
+
+glue::Ref<KestroFile> kestro_file_get_parent(KestroFile* file, GError** error) {
+  if (KestroVfsPath* parent = kestro_vfs_path_get_parent(file->state.path.get()))
+    return kestro_file_get_for_path(parent, error);
+  g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_NOENT, _("The root folder has no parent"));
+  return nullptr;
+}
+
+KestroFile* kestro_file_cache_lookup(const KestroVfsPath* path) {
+  const auto entry = cache().find(path);
+  return entry == cache().end() ? nullptr : entry->second;
+}
+
+void kestro_file_cache_reserve(size_t count) {
+  if (cache().bucket_count() < count) cache().reserve(cache().size() + count);
+}
+
+KestroFileExtras& kestro_file_extras(KestroFile* file) {
+  auto& extras = file->state.extras;
+  if (!extras) extras = std::make_unique<KestroFileExtras>();
+  return *extras;
+}
+
+KestroVfsInfo* kestro_file_edit_info(KestroFile* file) {
+  auto& info = file->state.info;
+  if (info->ref_count.load() > 1) info = kestro_vfs_info_copy(info.get());
+  return info.get();
+}
+
+void kestro_file_emit_changed(KestroFile* file) {
+  kestrox_file_info_changed(KESTROX_FILE_INFO(file));
+}
+
+void kestro_file_watch(KestroFile* file) {
+  if (kestro_file_extras(file).watch_count++ == 0 && !file->state.destroyed) start_watching(file);
+}
+
+void kestro_file_unwatch(KestroFile* file) {
+  KestroFileExtras& extras = kestro_file_extras(file);
+  g_return_if_fail(extras.watch_count > 0);
+  if (--extras.watch_count == 0) extras.watch.reset();
+}
+
+void kestro_file_reload(KestroFile* file) {
+  if (file->state.destroyed) return;
+  auto info = kestro_vfs_info_new_for_path(file->state.path.get(), nullptr);
+  if (!info) return kestro_file_destroy(file);
+  replace_info(file, std::move(info));
+  file->state.load_time = now();
+  kestro_file_emit_changed(file);
+}
+
+void kestro_file_destroy(KestroFile* file) {
+  if (!retire(file)) return;
+  const auto alive = glue::retain(file);
+  kestro_file_monitor_file_destroyed(file);
+  g_signal_emit(file, destroy_signal, 0);
+  g_object_run_dispose(G_OBJECT(file));
+}
+
+void kestro_file_prepare_reload(KestroFilePendingInfo& pending, const KestroFile* file) {
+  pending = {};
+  if (file && is_stale(file)) pending.path = file->state.path;
+}
+
+void kestro_file_load_pending_info(KestroFilePendingInfo& pending) {
+  if (pending.path) pending.info = kestro_vfs_info_new_for_path(pending.path.get(), nullptr);
+}
+
+bool kestro_file_apply_pending_info(KestroFilePendingInfo& pending, KestroFile* file) {
+  KestroFilePendingInfo loaded = std::exchange(pending, {});
+  // A record that was completed meanwhile is the newer one.
+  if (!file || !loaded.path || !is_stale(file) ||
+      !kestro_vfs_path_equal(loaded.path.get(), file->state.path.get()))
+    return false;
+  file->state.load_time = now();
+  if (!loaded.info) return false;
+  install_info(file, std::move(loaded.info));
+  return true;
+}
+
+void kestro_file_refresh_info(KestroFile* file) {
+  if (!is_stale(file)) return;
+  file->state.load_time = now();
+  if (auto info = kestro_vfs_info_new_for_path(file->state.path.get(), nullptr))
+    install_info(file, std::move(info));
+}
+
+void kestro_file_list_refresh_info(const KestroFileList& files) {
+  std::vector<KestroFilePendingInfo> pending(files.size());
+  for (size_t i = 0; i < files.size(); ++i) kestro_file_prepare_reload(pending[i], files[i].get());
+  kestro_parallel_for(files.size(), [&](size_t i) { kestro_file_load_pending_info(pending[i]); });
+  for (size_t i = 0; i < files.size(); ++i) kestro_file_apply_pending_info(pending[i], files[i].get());
+}
+
+void kestro_file_list_check(const KestroFileList& files) {
+  KestroVfsInfoList infos(files.size());
+  kestro_parallel_for(files.size(), [&](size_t i) {
+    infos[i] = kestro_vfs_info_new_for_path(files[i]->state.path.get(), nullptr);
+  });
+  for (size_t i = 0; i < files.size(); ++i) {
+    // A handler of an earlier file may have renamed or destroyed this one.
+    if (infos[i] && kestro_file_cache_lookup(infos[i]->path.get()) == files[i].get())
+      take_info(files[i].get(), infos[i].get());
+  }
+}
+
+void kestro_file_mark_incomplete(KestroFile* file) {
+  KestroVfsInfo* info = kestro_file_edit_info(file);
+  info->flags |= KESTRO_VFS_FILE_FLAGS_INCOMPLETE;
+  info->type = KESTRO_VFS_FILE_TYPE_UNKNOWN;
+  file->state.measured = false;
+}
+
+void kestro_file_assume_directory(KestroFile* file) {
+  const KestroVfsFileType type = file->state.info->type;
+  if (type == KESTRO_VFS_FILE_TYPE_UNKNOWN || type == KESTRO_VFS_FILE_TYPE_SYMLINK)
+    kestro_file_edit_info(file)->type = KESTRO_VFS_FILE_TYPE_DIRECTORY;
+}
+
+bool kestro_file_needs_refresh(const KestroFile* file) {
+  if (!is_stale(file)) return false;
+  const KestroVfsInfo* info = file->state.info.get();
+  return info->type == KESTRO_VFS_FILE_TYPE_UNKNOWN || info->type == KESTRO_VFS_FILE_TYPE_SYMLINK ||
+         _kestro_vfs_info_is_launcher(info);
+}
+
+bool kestro_file_execute(KestroFile* file, GdkScreen* screen, const KestroVfsPathList& arguments,
+                         GError** error) {
+  return kestro_vfs_info_execute(kestro_file_get_info(file), screen, arguments, nullptr, error);
+}
+
+bool kestro_file_rename(KestroFile* file, const std::string& name, GError** error) {
+  // Complete, because only then is it known whether this is a launcher, which keeps its file name.
+  auto info = kestro_vfs_info_copy(kestro_file_get_info(file));
+  if (!kestro_vfs_info_rename(info.get(), name.c_str(), error)) return false;
+
+  const auto alive = glue::retain(file);
+  move_to(file, info->path.get());
+  replace_info(file, std::move(info));
+  kestrox_file_info_renamed(KESTROX_FILE_INFO(file));
+  kestro_file_emit_changed(file);
+  return true;
+}
+
+bool kestro_file_set_custom_icon(KestroFile* file, const std::string& icon, GError** error) {
+  kestro_file_refresh_info(file);
+  if (!kestro_vfs_info_set_custom_icon(kestro_file_edit_info(file), icon.c_str(), error)) return false;
+  kestro_file_emit_changed(file);
+  return true;
+}

@@ -1,0 +1,256 @@
+#include "kestro/model/kestro-folder.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "glue/glue.h"
+#include "kestro-vfs/jobs/kestro-vfs-operations.h"
+#include "kestro/model/kestro-file-monitor.h"
+#include "kestro/model/kestro-file-private.h"
+
+namespace {
+
+// The folder's files in order of arrival. A removal leaves a hole, and the holes close when the list is read,
+// so that a run of removals costs one pass.
+class Members {
+ public:
+  const KestroFileList& list() {
+    if (holes_ > 0) {
+      std::erase(files_, nullptr);
+      holes_ = 0;
+      places_.reset();
+    }
+    return files_;
+  }
+
+  bool contains(const KestroFile* file) { return places().contains(file); }
+
+  void assign(KestroFileList files) {
+    *this = {};
+    files_ = std::move(files);
+  }
+
+  void add(const glue::Ref<KestroFile>& file) {
+    if (holes_ > files_.size() / 2) list();
+    if (places_) places_->emplace(file.get(), files_.size());
+    files_.push_back(file);
+  }
+
+  // Null when the file is no member.
+  glue::Ref<KestroFile> remove(const KestroFile* file) {
+    const auto place = places().extract(file);
+    if (!place) return nullptr;
+    ++holes_;
+    return std::move(files_[place.mapped()]);
+  }
+
+ private:
+  using Places = std::unordered_map<const KestroFile*, size_t>;
+
+  // Built when first needed, so that merely listing a folder does not pay for it.
+  Places& places() {
+    if (!places_) {
+      places_.emplace().reserve(files_.size());
+      for (size_t i = 0; i < files_.size(); ++i) places_->emplace(files_[i].get(), i);
+    }
+    return *places_;
+  }
+
+  KestroFileList files_;
+  std::optional<Places> places_;  // exists whenever there are holes
+  size_t holes_ = 0;
+};
+
+}  // namespace
+
+struct KestroFolder {
+  GtkObject parent;
+  struct State {
+    glue::Ref<KestroFile> directory;
+    glue::Ref<KestroFileMonitor> relay;
+    Members files;
+    glue::Error error;
+    KestroVfsWatch watch;
+    glue::Connection file_changed;
+    glue::Connection file_destroyed;  // disconnected once the folder is destroyed
+  } state;
+};
+GLUE_DEFINE_TYPE(KestroFolder, kestro_folder, GTK_TYPE_OBJECT)
+
+namespace {
+
+constexpr const char* kFolderKey = "kestro-folder";
+
+guint error_signal;
+guint files_added_signal;
+guint files_removed_signal;
+
+bool is_destroyed(KestroFolder* self) {
+  return !self->state.file_destroyed;
+}
+
+void announce(KestroFolder* self, guint signal, const KestroFileList& files) {
+  if (!files.empty()) g_signal_emit(self, signal, 0, &files);
+}
+
+// A "deleted" is checked against the disk like any other event: by now the name may be in use again.
+void on_event(KestroFolder* self, KestroVfsMonitorEvent event, KestroVfsPath* path) {
+  const auto alive = glue::retain(self);
+  auto& s = self->state;
+  auto file = glue::retain(kestro_file_cache_lookup(path));
+  if (file) {
+    kestro_file_reload(file.get());
+  } else if (event != KESTRO_VFS_MONITOR_EVENT_DELETED) {
+    file = kestro_file_get_for_path(path, nullptr);
+  }
+  if (!file || file == s.directory || kestro_file_is_destroyed(file.get()) || s.files.contains(file.get()))
+    return;
+  s.files.add(file);
+  announce(self, files_added_signal, {file});
+}
+
+void on_file_destroyed(KestroFolder* self, KestroFile* file) {
+  auto& s = self->state;
+  const auto alive = glue::retain(self);
+  if (file == s.directory) return gtk_object_destroy(GTK_OBJECT(self));
+
+  const KestroVfsPath* parent = kestro_vfs_path_get_parent(kestro_file_get_path(file));
+  if (!parent || !kestro_vfs_path_equal(parent, kestro_file_get_path(s.directory.get()))) return;
+  if (auto member = s.files.remove(file)) announce(self, files_removed_signal, {std::move(member)});
+}
+
+// Adds to `completed` the files that have a complete record from earlier, which a lazy one cannot update.
+KestroFileList files_for_listing(KestroVfsInfoList listing, KestroFileList& completed) {
+  kestro_file_cache_reserve(listing.size());
+  KestroFileList files;
+  files.reserve(listing.size());
+  for (auto& info : listing) {
+    files.push_back(kestro_file_get_for_info(std::exchange(info, nullptr).get()));
+    if (!kestro_file_is_lazy(files.back().get())) completed.push_back(files.back());
+  }
+  return files;
+}
+
+void merge_listing(KestroFolder* self, KestroFileList listed) {
+  Members& members = self->state.files;
+  KestroFileList added;
+  KestroFileList removed;
+  if (listed != members.list()) {
+    Members present;
+    present.assign(std::move(listed));
+    for (const auto& file : present.list())
+      if (!members.contains(file.get())) added.push_back(file);
+    for (const auto& file : members.list())
+      if (!present.contains(file.get())) removed.push_back(file);
+  }
+  for (const auto& file : added) members.add(file);
+  announce(self, files_added_signal, added);
+  std::erase_if(removed, [&](const auto& file) { return !members.remove(file.get()); });
+  announce(self, files_removed_signal, removed);
+}
+
+void take_listing(KestroFolder* self, KestroVfsInfoList listing, bool first) {
+  KestroFileList completed;
+  KestroFileList files = files_for_listing(std::move(listing), completed);
+  if (first)
+    self->state.files.assign(std::move(files));  // nobody listens yet
+  else
+    merge_listing(self, std::move(files));
+  kestro_file_list_check(completed);
+}
+
+void load(KestroFolder* self, bool first) {
+  auto& s = self->state;
+  KestroVfsPath* path = kestro_file_get_path(s.directory.get());
+  // The watch comes first, or whatever changes during the listing would be missed.
+  s.watch =
+      KestroVfsWatch::directory(path, [self](KestroVfsMonitorEvent event, auto*, KestroVfsPath* event_path) {
+        on_event(self, event, event_path);
+      });
+
+  if (auto listing = kestro_vfs_list_directory_lazy(path, s.error.out())) {
+    take_listing(self, std::move(*listing), first);
+  } else {
+    s.watch.reset();
+    // A copy, because a handler may reload.
+    g_signal_emit(self, error_signal, 0, glue::Error::copy(s.error.get()).get());
+  }
+}
+
+void destroy(GtkObject* object) {
+  auto* self = KESTRO_FOLDER(object);
+  auto& s = self->state;
+  if (!is_destroyed(self)) g_object_set_data(G_OBJECT(s.directory.get()), kFolderKey, nullptr);
+  s.watch.reset();
+  s.file_changed.reset();
+  s.file_destroyed.reset();
+  GTK_OBJECT_CLASS(kestro_folder_parent_class)->destroy(object);
+}
+
+}  // namespace
+
+static void kestro_folder_class_init(KestroFolderClass* klass) {
+  GTK_OBJECT_CLASS(klass)->destroy = destroy;
+  glue::install_properties<KestroFolder>(
+      klass, {{g_param_spec_boolean("loading", "loading", "loading", false, glue::kReadable),
+               kestro_folder_get_loading}});
+
+  const auto add_signal = [klass](const char* name) {
+    return g_signal_new(name, G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST, 0, nullptr, nullptr, nullptr,
+                        G_TYPE_NONE, 1, G_TYPE_POINTER);
+  };
+  error_signal = add_signal("error");
+  files_added_signal = add_signal("files-added");
+  files_removed_signal = add_signal("files-removed");
+}
+
+static void kestro_folder_init(KestroFolder* /*self*/) {}
+
+glue::Ref<KestroFolder> kestro_folder_get_for_file(KestroFile* directory) {
+  if (auto folder =
+          glue::retain(static_cast<KestroFolder*>(g_object_get_data(G_OBJECT(directory), kFolderKey)))) {
+    if (folder->state.error) kestro_folder_reload(folder.get());  // nothing watches it, so try again
+    return folder;
+  }
+
+  auto folder = glue::sink(glue::create<KestroFolder>(KESTRO_TYPE_FOLDER));
+  KestroFolder* self = folder.get();
+  auto& s = self->state;
+  s.directory = glue::retain(directory);
+  s.relay = kestro_file_monitor_get_default();
+  s.file_changed = glue::connect(s.relay.get(), "file-changed", [self](KestroFile* file) {
+    if (file == self->state.directory) kestro_folder_reload(self);
+  });
+  s.file_destroyed = glue::connect(s.relay.get(), "file-destroyed",
+                                   [self](KestroFile* file) { on_file_destroyed(self, file); });
+  g_object_set_data(G_OBJECT(directory), kFolderKey, self);
+  load(self, true);
+  return folder;
+}
+
+KestroFile* kestro_folder_get_corresponding_file(KestroFolder* folder) {
+  return folder->state.directory.get();
+}
+
+const KestroFileList& kestro_folder_get_files(KestroFolder* folder) {
+  return folder->state.files.list();
+}
+
+bool kestro_folder_contains(KestroFolder* folder, const KestroFile* file) {
+  return folder->state.files.contains(file);
+}
+
+const GError* kestro_folder_get_error(KestroFolder* folder) {
+  return folder->state.error.get();
+}
+
+bool kestro_folder_get_loading(KestroFolder* /*folder*/) {
+  return false;
+}
+
+void kestro_folder_reload(KestroFolder* folder) {
+  if (is_destroyed(folder)) return;
+  const auto alive = glue::retain(folder);
+  load(folder, false);
+  g_object_notify(G_OBJECT(folder), "loading");
+}

@@ -1,0 +1,66 @@
+#include "kestro/model/kestro-gtk-extensions.h"
+
+#include "glue/glue.h"
+#include "kestro/model/kestro-util.h"
+#include "qel/qel-icon-names.h"
+
+void kestro_gtk_action_group_set_action_sensitive(GtkActionGroup* group, const char* name, bool sensitive) {
+  gtk_action_set_sensitive(gtk_action_group_get_action(group, name), sensitive);
+}
+
+void kestro_gtk_action_set_tooltip(GtkAction* action, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  gtk_action_set_tooltip(action, glue::vformat(format, arguments).c_str());
+  va_end(arguments);
+}
+
+void kestro_gtk_widget_set_tooltip(GtkWidget* widget, const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  gtk_widget_set_tooltip_text(widget, glue::vformat(format, arguments).c_str());
+  va_end(arguments);
+}
+
+void kestro_gtk_icon_factory_insert_icon(GtkIconFactory* factory, const char* stock_id, const char* icon) {
+  const auto source = glue::own(gtk_icon_source_new());
+  if (g_path_is_absolute(icon))
+    gtk_icon_source_set_filename(source.get(), icon);
+  else
+    gtk_icon_source_set_icon_name(source.get(), qel_icon_name_resolve(nullptr, icon));
+  const auto set = glue::adopt(gtk_icon_set_new());
+  gtk_icon_set_add_source(set.get(), source.get());
+  gtk_icon_factory_add(factory, stock_id, set.get());
+}
+
+void kestro_gtk_label_set_a11y_relation(GtkLabel* label, GtkWidget* widget) {
+  atk_object_add_relationship(gtk_widget_get_accessible(GTK_WIDGET(label)), ATK_RELATION_LABEL_FOR,
+                              gtk_widget_get_accessible(widget));
+}
+
+void kestro_gtk_menu_run(GtkMenu* menu, gpointer parent, GtkMenuPositionFunc position, gpointer position_data,
+                         guint button, guint32 time) {
+  const auto owned = glue::sink(menu);
+  if (parent) gtk_menu_set_screen(menu, kestro_util_parse_parent(parent, nullptr));
+
+  const auto loop = glue::adopt(g_main_loop_new(nullptr, true));
+  const auto quit = [&loop] { g_main_loop_quit(loop.get()); };
+  const glue::Connection endings[]{glue::connect(menu, "deactivate", quit), glue::connect(menu, "hide", quit),
+                                   glue::connect(menu, "destroy", quit)};
+  gtk_menu_popup(menu, nullptr, nullptr, position, position_data, button, time);
+
+  // When the pointer cannot be grabbed, GTK silently shows nothing, and none of the signals would ever come.
+  if (GTK_MENU_SHELL(menu)->active && g_main_loop_is_running(loop.get())) g_main_loop_run(loop.get());
+  gtk_grab_remove(GTK_WIDGET(menu));
+}
+
+GtkAction* kestro_gtk_ui_manager_get_action_by_name(GtkUIManager* manager, const char* name) {
+  for (auto* group : glue::list_items<GtkActionGroup>(gtk_ui_manager_get_action_groups(manager)))
+    if (GtkAction* action = gtk_action_group_get_action(group, name)) return action;
+  return nullptr;
+}
+
+glue::Owned<GtkTreePath> kestro_gtk_tree_model_get_last_path(GtkTreeModel* model) {
+  const int rows = gtk_tree_model_iter_n_children(model, nullptr);
+  return rows > 0 ? glue::own(gtk_tree_path_new_from_indices(rows - 1, -1)) : nullptr;
+}

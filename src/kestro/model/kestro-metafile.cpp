@@ -1,0 +1,142 @@
+#include "kestro/model/kestro-metafile.h"
+
+#include <fcntl.h>
+#include <sys/types.h>
+// tdb.h needs <sys/types.h> first.
+#include <tdb.h>
+
+#include <optional>
+#include <vector>
+
+#include "glue/glue.h"
+#include "kestro-vfs/core/kestro-vfs-path.h"
+#include "libmivo4util/mivo-resource.h"
+
+GLUE_OWNED(tdb_context, tdb_close);
+
+struct KestroMetafile {
+  GObject parent;
+  struct State {
+    glue::Owned<tdb_context> database;  // null when it could not be opened
+  } state;
+};
+GLUE_DEFINE_TYPE(KestroMetafile, kestro_metafile, G_TYPE_OBJECT)
+
+namespace {
+
+// A record is a run of entries: the key's byte, the value, and one to four zero bytes up to a whole word.
+constexpr size_t kWord = 4;
+
+struct Entry {
+  guint8 key;
+  std::string value;
+};
+
+// A malformed record has no entries.
+std::vector<Entry> parse_record(std::string_view record) {
+  std::vector<Entry> entries;
+  if (record.empty() || record.size() % kWord != 0 || record.back() != '\0') return entries;
+  while (!record.empty()) {
+    size_t length = kWord;
+    while (record[length - 1] != '\0') length += kWord;
+    entries.push_back({static_cast<guint8>(record[0]), record.data() + 1});
+    record.remove_prefix(length);
+  }
+  return entries;
+}
+
+void append_entry(std::string& record, guint8 key, std::string_view value) {
+  record += static_cast<char>(key);
+  record += value.substr(0, value.find('\0'));
+  record.append(kWord - record.size() % kWord, '\0');
+}
+
+std::string record_name(const KestroVfsPath* path, KestroMetafileScope scope) {
+  std::string name =
+      kestro_vfs_path_is_trash(path) ? kestro_vfs_path_dup_uri(path) : kestro_vfs_path_dup_string(path);
+  if (scope == KESTRO_METAFILE_SCOPE_CHILDREN) name += "/*/";
+  if (scope == KESTRO_METAFILE_SCOPE_DESCENDANTS) name += "/**/";
+  return name;
+}
+
+TDB_DATA as_data(std::string& bytes) {
+  return {reinterpret_cast<unsigned char*>(bytes.data()), bytes.size()};
+}
+
+std::vector<Entry> read_record(tdb_context* database, std::string name) {
+  std::vector<Entry> entries;
+  const auto parse = [](TDB_DATA /*name*/, TDB_DATA record, void* result) {
+    *static_cast<std::vector<Entry>*>(result) =
+        parse_record({reinterpret_cast<char*>(record.dptr), record.dsize});
+    return 0;
+  };
+  tdb_parse_record(database, as_data(name), parse, &entries);
+  return entries;
+}
+
+std::optional<std::string> find(tdb_context* database, const KestroVfsPath* path, KestroMetafileScope scope,
+                                KestroMetafileKey key) {
+  for (Entry& entry : read_record(database, record_name(path, scope)))
+    if (entry.key == key) return std::move(entry.value);
+  return std::nullopt;
+}
+
+void write_entry(tdb_context* database, std::string name, KestroMetafileKey key,
+                 std::optional<std::string_view> value) {
+  // Other processes share the database, and may be changing another entry of the same record.
+  if (tdb_chainlock(database, as_data(name)) != 0) return;
+  std::string record;
+  if (value) append_entry(record, key, *value);
+  for (const Entry& entry : read_record(database, name))
+    if (entry.key != key) append_entry(record, entry.key, entry.value);
+
+  if (record.empty())
+    tdb_delete(database, as_data(name));
+  else
+    tdb_store(database, as_data(name), as_data(record), TDB_REPLACE);
+  tdb_chainunlock(database, as_data(name));
+}
+
+}  // namespace
+
+static void kestro_metafile_class_init(KestroMetafileClass* /*klass*/) {}
+
+static void kestro_metafile_init(KestroMetafile* self) {
+  const auto file_name = mivo_resource_save_location(MIVO_RESOURCE_CACHE, "Kestro/metafile.tdb", true);
+  if (!file_name) {
+    g_warning("Failed to create the Kestro cache directory in %s",
+              mivo_resource_save_location(MIVO_RESOURCE_CACHE, "Kestro/", false).value_or("").c_str());
+    return;
+  }
+  self->state.database = glue::own(tdb_open(file_name->c_str(), 0, TDB_DEFAULT, O_RDWR | O_CREAT, 0600));
+  if (!self->state.database)
+    g_warning("Failed to open metafile database in %s: %s.", file_name->c_str(), g_strerror(errno));
+}
+
+glue::Ref<KestroMetafile> kestro_metafile_get_default() {
+  return glue::shared_instance<KestroMetafile>(KESTRO_TYPE_METAFILE);
+}
+
+std::string kestro_metafile_fetch(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
+                                  std::string_view default_value) {
+  tdb_context* database = metafile->state.database.get();
+  KestroMetafileScope scope = KESTRO_METAFILE_SCOPE_SELF;
+  for (; database && path; path = kestro_vfs_path_get_parent(path)) {
+    if (auto value = find(database, path, scope, key)) return std::move(*value);
+    if (key == KESTRO_METAFILE_KEY_EMBLEMS) break;
+    scope = scope == KESTRO_METAFILE_SCOPE_SELF ? KESTRO_METAFILE_SCOPE_CHILDREN
+                                                : KESTRO_METAFILE_SCOPE_DESCENDANTS;
+  }
+  return std::string(default_value);
+}
+
+void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
+                           std::string_view value, std::string_view default_value,
+                           KestroMetafileScope scopes) {
+  tdb_context* database = metafile->state.database.get();
+  if (!database) return;
+  const auto kept = value == default_value ? std::nullopt : std::optional(value);
+  for (const auto scope :
+       {KESTRO_METAFILE_SCOPE_SELF, KESTRO_METAFILE_SCOPE_CHILDREN, KESTRO_METAFILE_SCOPE_DESCENDANTS})
+    if (scopes & scope) write_entry(database, record_name(path, scope), key, kept);
+}
