@@ -1,0 +1,73 @@
+#include "kestro/views/kestro-link-file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+#include "glue/fd.h"
+#include "glue/glue.h"
+#include "libmivo4util/mivo-rc.h"
+
+namespace {
+
+constexpr const char* kEditor = "qel-desktop-item-edit";
+constexpr int kNumberedNames = 100;
+
+bool start_editor(const KestroLink& link, const std::string& folder) {
+  const std::vector<std::string> command{kEditor,  "--type=Link", "--url",        link.url,
+                                         "--name", link.title,    "--create-new", folder};
+  return g_spawn_async(folder.c_str(), glue::Strv(command).get(), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                       nullptr, nullptr, nullptr);
+}
+
+// A web page chooses its own title, which must name neither another folder nor a hidden file.
+std::string file_stem(const KestroLink& link) {
+  std::string stem = link.title.empty() ? link.url : link.title;
+  std::ranges::replace(stem, '/', '_');
+  if (stem.front() == '.') stem.front() = '_';
+  return glue::take_string(g_filename_from_utf8(stem.c_str(), -1, nullptr, nullptr, nullptr));
+}
+
+// Creates the first free one of "stem.desktop", "stem0.desktop" and so on, empty.
+std::optional<std::string> claim_name(const std::string& folder, const std::string& stem) {
+  for (int number = -1; number < kNumberedNames; ++number) {
+    std::string name = glue::format("%s/%s%s.desktop", folder.c_str(), stem.c_str(),
+                                    number < 0 ? "" : std::to_string(number).c_str());
+    if (glue::Fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))) return name;
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
+bool write_entry(const std::string& filename, const KestroLink& link) {
+  auto rc = mivo_rc_simple_open(filename.c_str(), false);
+  if (!rc) return false;
+  mivo_rc_set_group(rc.get(), "Desktop Entry");
+  const std::pair<const char*, const char*> entries[] = {
+      {"Version", "1.0"},           {"Encoding", "UTF-8"},         {"Type", "Link"},
+      {"Name", link.title.c_str()}, {"Icon", "gnome-fs-bookmark"}, {"URL", link.url.c_str()}};
+  for (const auto& [key, value] : entries) mivo_rc_write_entry(rc.get(), key, value);
+  glue::Error error;
+  return mivo_rc_close(rc.release(), error.out());
+}
+
+}  // namespace
+
+std::optional<KestroLink> kestro_link_parse(std::string_view data) {
+  const auto lines = glue::split(data, "\n");
+  if (lines.size() != 2 || !g_utf8_validate_len(data.data(), data.size(), nullptr)) return std::nullopt;
+  KestroLink link{std::string(glue::trim(lines[0])), std::string(glue::trim(lines[1]))};
+  if (link.url.empty()) return std::nullopt;
+  return link;
+}
+
+bool kestro_link_file_create(const KestroLink& link, const std::string& folder) {
+  if (glue::own(g_find_program_in_path(kEditor))) return start_editor(link, folder);
+
+  const std::string stem = file_stem(link);
+  const auto filename = stem.empty() ? std::nullopt : claim_name(folder, stem);
+  if (!filename) return false;
+  if (write_entry(*filename, link)) return true;
+  unlink(filename->c_str());
+  return false;
+}

@@ -1,0 +1,20 @@
+// The desktop entries of type "Link" that a URL dropped on a folder turns into.
+#pragma once
+
+#include <glib.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct KestroLink {
+  std::string url;
+  std::string title;
+};
+
+// Reads the two lines of a "_NETSCAPE_URL" drop; nothing for any other data.
+std::optional<KestroLink> kestro_link_parse(std::string_view data);
+
+// Hands the link to the link editor if that is installed. Otherwise writes a new file named after the title
+// into the folder, never over an existing one and never outside it.
+[[nodiscard]] bool kestro_link_file_create(const KestroLink& link, const std::string& folder);

@@ -1,0 +1,147 @@
+// The selection as a list of files. Taking it over from the child costs as much as the selection is long,
+// so that happens once for a whole batch of changes.
+#include "kestro/views/kestro-standard-view-private.h"
+
+namespace standard_view {
+
+namespace {
+
+using Self = KestroStandardView;
+
+void take_over_selection(Self* self) {
+  auto& s = self->state;
+  if (!s.selection.stale || s.selection.holds > 0 || s.destroyed || !s.child) return;
+  s.selection.stale = false;
+  s.selection.catch_up.reset();
+
+  KestroFileList files;
+  const std::vector<KestroTreePath> paths = slots(self)->get_selected_items(self);
+  files.reserve(paths.size());
+  for (const KestroTreePath& path : paths)
+    if (KestroFile* file = file_at(self, path.get())) files.push_back(glue::retain(file));
+  s.selection.files.swap(files);
+  s.selection.rows_left = s.selection.files.size();
+
+  update_actions(self);
+  forget_statusbar_text(self);
+  g_object_notify(G_OBJECT(self), "selected-files");
+}
+
+// The child has not heard of the deletion yet.
+void before_row_deleted(Self* self, GtkTreePath* path) {
+  auto& selection = self->state.selection;
+  ++selection.holds;
+  if (selection.rows_left > 0 && slots(self)->path_is_selected(self, path) && --selection.rows_left == 0)
+    selection.row_after_delete = std::max(row_of_path(path) - 1, 0);
+}
+
+void after_row_deleted(Self* self) {
+  auto& selection = self->state.selection;
+  const auto row = std::exchange(selection.row_after_delete, std::nullopt);
+  if (row && *row < kestro_list_model_get_num_files(self->state.model.get())) {
+    slots(self)->select_path(self, path_of_row(*row).get());
+    selection.rows_left = 1;
+  }
+  --selection.holds;
+
+  // More rows may follow. The idle comes before any further input.
+  if (selection.stale && !selection.catch_up)
+    selection.catch_up = glue::idle(G_PRIORITY_HIGH, [self] { take_over_selection(self); });
+}
+
+void select_paths(Self* self, const std::vector<KestroTreePath>& paths) {
+  for (const KestroTreePath& path : paths) slots(self)->select_path(self, path.get());
+}
+
+}  // namespace
+
+SelectionBatch::SelectionBatch(KestroStandardView* view) : view_(view) {
+  ++view_->state.selection.holds;
+}
+
+SelectionBatch::~SelectionBatch() {
+  --view_->state.selection.holds;
+  take_over_selection(view_);
+}
+
+void watch_row_deletions(Self* self) {
+  auto& s = self->state;
+  s.before_row_deleted = glue::connect(s.model.get(), "row-deleted",
+                                       [self](GtkTreePath* path) { before_row_deleted(self, path); });
+  s.after_row_deleted =
+      glue::connect_after(s.model.get(), "row-deleted", [self] { after_row_deleted(self); });
+}
+
+const KestroFileList& selected_files(Self* self) {
+  take_over_selection(self);
+  return self->state.selection.files;
+}
+
+void select_files(Self* self, const KestroFileList& files) {
+  const auto paths = kestro_list_model_get_paths_for_files(self->state.model.get(), files);  // last row first
+  if (self->state.destroyed || (paths.empty() && !files.empty())) return;
+
+  const SelectionBatch batch(self);
+  slots(self)->unselect_all(self);
+  if (paths.empty()) return;
+  slots(self)->set_cursor(self, paths.back().get(), false);
+  select_paths(self, paths);
+  slots(self)->scroll_to_path(self, paths.front().get(), false, 0, 0);
+}
+
+void select_only(Self* self, GtkTreePath* path) {
+  const SelectionBatch batch(self);
+  slots(self)->unselect_all(self);
+  slots(self)->select_path(self, path);
+}
+
+void select_pattern(Self* self, const std::string& pattern) {
+  const SelectionBatch batch(self);
+  slots(self)->unselect_all(self);
+  select_paths(self, kestro_list_model_get_paths_for_pattern(self->state.model.get(), pattern));
+}
+
+void invert_selection(Self* self) {
+  const SelectionBatch batch(self);
+  const KestroStandardViewClass* view = slots(self);
+  const KestroTreePath path = path_of_row(0);
+  for (int left = kestro_list_model_get_num_files(self->state.model.get()); left > 0; --left) {
+    (view->path_is_selected(self, path.get()) ? view->unselect_path : view->select_path)(self, path.get());
+    gtk_tree_path_next(path.get());
+  }
+}
+
+void select_new_files(Self* self, const KestroVfsPathList& paths) {
+  auto& s = self->state;
+  s.pending_new_files = s.loading ? paths : KestroVfsPathList();
+  if (s.loading) return;
+
+  KestroFileList files;
+  for (const auto& path : paths)
+    if (KestroFile* file = kestro_file_cache_lookup(path.get())) files.push_back(glue::retain(file));
+  if (files.empty()) return;
+  select_files(self, files);
+  gtk_widget_grab_focus(GTK_WIDGET(self));
+}
+
+void drop_new_files_closure(Self* self) {
+  if (const auto closure = std::exchange(self->state.new_files_closure, nullptr))
+    g_closure_invalidate(closure.get());
+}
+
+}  // namespace standard_view
+
+void kestro_standard_view_selection_changed(KestroStandardView* view) {
+  standard_view::drop_new_files_closure(view);
+  view->state.selection.stale = true;
+  standard_view::take_over_selection(view);
+}
+
+glue::Ref<GClosure> kestro_standard_view_new_files_closure(KestroStandardView* view) {
+  standard_view::drop_new_files_closure(view);
+  if (view->state.destroyed) return nullptr;
+  view->state.new_files_closure = glue::closure([view](gpointer /*job*/, const KestroVfsPathList& paths) {
+    standard_view::select_new_files(view, paths);
+  });
+  return view->state.new_files_closure;
+}
