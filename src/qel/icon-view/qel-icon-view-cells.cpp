@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "qel/icon-view/qel-icon-view-private.h"
+#include "qel/qel-cell-renderer-utils.h"
 
 namespace qel::icon_view {
 namespace {
@@ -251,9 +252,7 @@ void allocate_editable(QelIconView* self) {
   if (!s.editing.editable || s.marks.edited == kNone) return;
   const GdkRectangle area = cell_area(s.grid.place(s.marks.edited, cell_styles(self)),
                                       position_of_cell(self, s.editing.renderer.get()));
-  int padding = 0;
-  gtk_widget_style_get(GTK_WIDGET(self), "focus-padding", &padding, nullptr);
-  const int border = s.grid.metrics().focus_width + padding;
+  const int border = qel_cell_renderer_focus_border(GTK_WIDGET(self));
 
   GtkAllocation allocation{std::max(0, area.x - border), std::max(0, area.y - border)};
   // Right-to-left rows end at the view's edge, which may lie beyond the layout's width.

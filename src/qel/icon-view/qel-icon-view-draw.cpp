@@ -1,5 +1,6 @@
 // Painting the items, the drop indicator and the rubber band.
 #include "qel/icon-view/qel-icon-view-private.h"
+#include "qel/qel-cell-renderer-utils.h"
 
 GLUE_OWNED(GdkColor, gdk_color_free);
 
@@ -41,7 +42,7 @@ void paint_item(QelIconView* self, const Place& place, GdkDrawable* drawable, Gd
     area.x += corner.x - place.rect.x;
     area.y += corner.y - place.rect.y;
     if (selected && needs_selection_background(renderer)) {
-      const GtkStateType state = gtk_widget_has_focus(widget) ? GTK_STATE_SELECTED : GTK_STATE_ACTIVE;
+      const GtkStateType state = qel_cell_renderer_selection_state(widget);
       fill(drawable, gtk_widget_get_style(widget)->base_gc[state], grown(area, -kSelectionInset));
     }
     gtk_cell_renderer_render(renderer, drawable, widget, &area, &area, &area, flags);

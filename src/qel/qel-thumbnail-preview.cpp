@@ -1,0 +1,193 @@
+#include "qel/qel-thumbnail-preview.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "glue/glue.h"
+#include "qel/image/qel-gdk-pixbuf.h"
+#include "qel/image/qel-thumbnail.h"
+#include "qel/qel-icon-names.h"
+#include "qel/qel-utils.h"
+
+struct QelThumbnailPreview {
+  GtkFrame parent;
+  struct State {
+    GtkImage* image = nullptr;
+    GtkLabel* name = nullptr;
+    GtkLabel* size = nullptr;
+    glue::Connection style_set;
+  } state;
+};
+GLUE_DEFINE_TYPE(QelThumbnailPreview, qel_thumbnail_preview, GTK_TYPE_FRAME)
+
+namespace {
+
+struct SpecialFile {
+  mode_t type;
+  const char* icon;
+  const char* text;
+};
+
+constexpr SpecialFile kSpecialFiles[] = {
+    {S_IFBLK, "gnome-fs-blockdev", N_("Block Device")}, {S_IFCHR, "gnome-fs-chardev", N_("Character Device")},
+    {S_IFDIR, "gnome-fs-directory", N_("Folder")},      {S_IFIFO, "gnome-fs-fifo", N_("FIFO")},
+    {S_IFSOCK, "gnome-fs-socket", N_("Socket")},
+};
+
+std::string format_size(off_t bytes) {
+  constexpr off_t kKilo = 1024;
+  const auto in = [bytes](off_t unit) { return static_cast<double>(bytes) / static_cast<double>(unit); };
+  if (bytes > kKilo * kKilo * kKilo) return glue::format("%0.1f GB", in(kKilo * kKilo * kKilo));
+  if (bytes > kKilo * kKilo) return glue::format("%0.1f MB", in(kKilo * kKilo));
+  if (bytes > kKilo) return glue::format("%0.1f kB", in(kKilo));
+  return glue::format("%lu B", static_cast<unsigned long>(bytes));
+}
+
+std::string display_name(const char* uri, const std::string& file_name) {
+  if (!file_name.empty()) return glue::take_string(g_filename_display_basename(file_name.c_str()));
+  const char* slash = std::strrchr(uri, '/');
+  return glue::take_string(g_filename_display_name(slash && slash[1] != '\0' ? slash + 1 : uri));
+}
+
+bool has_opaque_edges(const GdkPixbuf* image) {
+  if (!gdk_pixbuf_get_has_alpha(image)) return true;
+  const int width = gdk_pixbuf_get_width(image);
+  const int height = gdk_pixbuf_get_height(image);
+  const auto is_opaque = [image](int x, int y) {
+    return gdk_pixbuf_read_pixels(image)[y * gdk_pixbuf_get_rowstride(image) + x * 4 + 3] == 255;
+  };
+  for (int x = 0; x < width; ++x)
+    if (!is_opaque(x, 0) || !is_opaque(x, height - 1)) return false;
+  for (int y = 0; y < height; ++y)
+    if (!is_opaque(0, y) || !is_opaque(width - 1, y)) return false;
+  return true;
+}
+
+// Photos get a frame; small images and those with an outline of their own do not.
+glue::Ref<GdkPixbuf> framed(glue::Ref<GdkPixbuf> image) {
+  const int size = std::max(gdk_pixbuf_get_width(image.get()), gdk_pixbuf_get_height(image.get()));
+  if (size < QEL_THUMBNAIL_SIZE_NORMAL || !has_opaque_edges(image.get()) || !qel_get_data_directory())
+    return image;
+  const std::string file_name = glue::take_string(
+      g_build_filename(qel_get_data_directory(), "pixmaps", "ostranel", "qel-thumbnail-frame.png", nullptr));
+  const auto frame = qel_gdk_pixbuf_new_from_file(file_name.c_str(), nullptr);
+  return frame ? qel_gdk_pixbuf_frame(image.get(), frame.get(), 3, 3, 6, 6) : image;
+}
+
+void show_missing_image(QelThumbnailPreview* self) {
+  gtk_image_set_from_stock(self->state.image, GTK_STOCK_MISSING_IMAGE, GTK_ICON_SIZE_DIALOG);
+}
+
+void show_thumbnail(QelThumbnailPreview* self, const char* uri, const std::string& file_name) {
+  auto thumbnail = qel_thumbnail_load_for_uri(uri, QEL_THUMBNAIL_SIZE_NORMAL, nullptr);
+  if (!thumbnail && !file_name.empty())
+    thumbnail = qel_thumbnail_load_or_create_for_path(file_name.c_str(), QEL_THUMBNAIL_SIZE_NORMAL, nullptr);
+  if (thumbnail)
+    gtk_image_set_from_pixbuf(self->state.image, framed(std::move(thumbnail)).get());
+  else
+    show_missing_image(self);
+}
+
+// Returns the text for the size label.
+std::string show_image(QelThumbnailPreview* self, const char* uri, const std::string& file_name) {
+  struct stat status {};
+  const bool exists = !file_name.empty() && stat(file_name.c_str(), &status) == 0;
+  for (const SpecialFile& special : kSpecialFiles) {
+    if (!exists || (status.st_mode & S_IFMT) != special.type) continue;
+    GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(GTK_WIDGET(self)));
+    gtk_image_set_from_icon_name(self->state.image, qel_icon_name_resolve(theme, special.icon),
+                                 GTK_ICON_SIZE_DIALOG);
+    return _(special.text);
+  }
+  show_thumbnail(self, uri, file_name);
+  return exists ? format_size(status.st_size) : "";
+}
+
+// Looks like the column headers of the file list next to it, and does nothing.
+GtkWidget* create_header() {
+  GtkWidget* button = gtk_button_new_with_label(_("Preview"));
+  gtk_button_set_alignment(GTK_BUTTON(button), 0, 0.5);
+  for (const char* signal :
+       {"button-press-event", "button-release-event", "enter-notify-event", "leave-notify-event"})
+    glue::on(button, signal, [] { return true; });
+  return button;
+}
+
+GtkWidget* create_body(QelThumbnailPreview* self) {
+  auto& s = self->state;
+  s.image = GTK_IMAGE(gtk_image_new());
+  gtk_widget_set_size_request(GTK_WIDGET(s.image), 152, 152);
+  gtk_image_set_pixel_size(s.image, 64);
+  s.name = GTK_LABEL(gtk_label_new(nullptr));
+  gtk_label_set_justify(s.name, GTK_JUSTIFY_CENTER);
+  gtk_label_set_ellipsize(s.name, PANGO_ELLIPSIZE_MIDDLE);
+  s.size = GTK_LABEL(gtk_label_new(nullptr));
+
+  GtkWidget* box = gtk_vbox_new(FALSE, 2);
+  gtk_container_set_border_width(GTK_CONTAINER(box), 2);
+  for (GtkWidget* child : {GTK_WIDGET(s.image), GTK_WIDGET(s.name), GTK_WIDGET(s.size)})
+    gtk_box_pack_start(GTK_BOX(box), child, FALSE, FALSE, 0);
+  return box;
+}
+
+}  // namespace
+
+static void qel_thumbnail_preview_class_init(QelThumbnailPreviewClass* /*klass*/) {
+  qel_bind_text_domain_once();
+}
+
+static void qel_thumbnail_preview_init(QelThumbnailPreview* self) {
+  gtk_frame_set_shadow_type(GTK_FRAME(self), GTK_SHADOW_IN);
+  GtkWidget* background = gtk_event_box_new();
+  self->state.style_set = glue::connect(background, "style-set", [self, background] {
+    const auto blocked = self->state.style_set.block();
+    const GdkColor base = gtk_widget_get_style(background)->base[GTK_STATE_NORMAL];
+    gtk_widget_modify_bg(background, GTK_STATE_NORMAL, &base);
+  });
+
+  GtkWidget* box = gtk_vbox_new(FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), create_header(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), create_body(self), FALSE, FALSE, 0);
+  gtk_container_add(GTK_CONTAINER(background), box);
+  gtk_container_add(GTK_CONTAINER(self), background);
+  gtk_widget_show_all(background);
+  qel_thumbnail_preview_show_uri(self, nullptr);
+}
+
+GtkWidget* qel_thumbnail_preview_new() {
+  return glue::create<GtkWidget>(QEL_TYPE_THUMBNAIL_PREVIEW);
+}
+
+void qel_thumbnail_preview_show_uri(QelThumbnailPreview* preview, const char* uri) {
+  g_return_if_fail(QEL_IS_THUMBNAIL_PREVIEW(preview));
+  const auto& s = preview->state;
+  gtk_widget_set_sensitive(GTK_WIDGET(preview), uri != nullptr);
+  if (!uri) {
+    show_missing_image(preview);
+    gtk_label_set_text(s.name, _("No file selected"));
+    gtk_label_set_text(s.size, "");
+    return;
+  }
+  const std::string file_name = glue::take_string(g_filename_from_uri(uri, nullptr, nullptr));
+  gtk_label_set_text(s.name, display_name(uri, file_name).c_str());
+  gtk_label_set_text(s.size, show_image(preview, uri, file_name).c_str());
+}
+
+void qel_gtk_file_chooser_add_thumbnail_preview(GtkFileChooser* chooser) {
+  g_return_if_fail(GTK_IS_FILE_CHOOSER(chooser));
+  GtkWidget* preview = qel_thumbnail_preview_new();
+  gtk_file_chooser_set_preview_widget(chooser, preview);
+  gtk_file_chooser_set_preview_widget_active(chooser, TRUE);
+  gtk_file_chooser_set_use_preview_label(chooser, FALSE);
+  gtk_widget_show(preview);
+
+  const auto update = [chooser, preview] {
+    std::string uri = glue::take_string(gtk_file_chooser_get_preview_uri(chooser));
+    if (uri.empty()) uri = glue::take_string(gtk_file_chooser_get_uri(chooser));
+    qel_thumbnail_preview_show_uri(QEL_THUMBNAIL_PREVIEW(preview), glue::or_null(uri));
+  };
+  glue::on(chooser, "update-preview", preview, update);
+  update();
+}
