@@ -165,13 +165,14 @@ glue::Ref<GdkPixbuf> kestro_icon_factory_load_file_icon(KestroIconFactory* facto
 
 glue::Ref<GdkPixbuf> kestro_icon_factory_load_file_icon_full(KestroIconFactory* factory, KestroFile* file,
                                                              KestroFileIconState state, int width, int height,
-                                                             int queue_limit) {
+                                                             int queue_limit, bool thumbnails) {
   const auto load = [&](const char* name, bool fallback) {
     return kestro_icon_factory_load_icon_sized(factory, name, width, height, fallback);
   };
   if (auto custom = load(kestro_file_get_info(file)->custom_icon, false)) return custom;
 
-  if (factory->state.show_thumbnails && kestro_file_is_regular(file) && !kestro_file_is_lazy(file)) {
+  if (thumbnails && factory->state.show_thumbnails && kestro_file_is_regular(file) &&
+      !kestro_file_is_lazy(file)) {
     if (auto thumbnail = kestro_icon_factory_load_thumbnail(factory, file, width, height, queue_limit))
       return thumbnail;
     if (file->state.thumb_state == KESTRO_FILE_THUMB_STATE_LOADING) {

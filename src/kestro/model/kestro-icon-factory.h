@@ -27,15 +27,14 @@ GtkIconTheme* kestro_icon_factory_get_icon_theme(KestroIconFactory* factory);
                                                                        int height, bool fallback);
 
 // The file's custom icon, thumbnail or themed icon; never null. A thumbnail may be larger than asked for.
-// A `queue_limit` above 0 drops all but that many of the newest thumbnail requests.
+// A `queue_limit` above 0 drops all but that many of the newest thumbnail requests. Without `thumbnails`
+// there is none, whatever the factory's "show-thumbnails" says.
 [[nodiscard]] glue::Ref<GdkPixbuf> kestro_icon_factory_load_file_icon(KestroIconFactory* factory,
                                                                       KestroFile* file,
                                                                       KestroFileIconState state, int size);
-[[nodiscard]] glue::Ref<GdkPixbuf> kestro_icon_factory_load_file_icon_full(KestroIconFactory* factory,
-                                                                           KestroFile* file,
-                                                                           KestroFileIconState state,
-                                                                           int width, int height,
-                                                                           int queue_limit);
+[[nodiscard]] glue::Ref<GdkPixbuf> kestro_icon_factory_load_file_icon_full(
+    KestroIconFactory* factory, KestroFile* file, KestroFileIconState state, int width, int height,
+    int queue_limit, bool thumbnails = true);
 
 // A copy scaled up or down to fit the box, keeping its aspect ratio.
 [[nodiscard]] glue::Ref<GdkPixbuf> kestro_gdk_pixbuf_scale_ratio(GdkPixbuf* source, int width, int height);

@@ -124,7 +124,7 @@ void render(GtkCellRenderer* cell, GdkWindow* window, GtkWidget* widget, GdkRect
   s.factory = kestro_icon_factory_get_for_widget(widget);
   const GtkRequisition box = drawing_box(s.size);
   auto icon = kestro_icon_factory_load_file_icon_full(s.factory.get(), s.file.get(), state, box.width,
-                                                      box.height, queue_limit(canvas));
+                                                      box.height, queue_limit(canvas), s.thumbnails);
   icon = qel_gdk_pixbuf_scale_down(icon.get(), true, cell_area->width, cell_area->height);
 
   GdkRectangle place = centred_on(0, 0, icon.get());
@@ -164,6 +164,8 @@ static void kestro_icon_renderer_class_init(KestroIconRendererClass* klass) {
       klass,
       {file_property("drop-file", &State::drop_file), file_property("file", &State::file),
        plain(g_param_spec_boolean("emblems", "emblems", "emblems", true, glue::kReadWrite), &State::emblems),
+       plain(g_param_spec_boolean("thumbnails", "thumbnails", "thumbnails", true, glue::kReadWrite),
+             &State::thumbnails),
        plain(g_param_spec_boolean("follow-state", "follow-state", "follow-state", false, glue::kReadWrite),
              &State::follow_state),
        plain(g_param_spec_enum("size", "size", "size", KESTRO_TYPE_ICON_SIZE, KESTRO_ICON_SIZE_SMALL,

@@ -1,7 +1,7 @@
 // Draws a file's icon or thumbnail with its emblems, in the state of its row.
 //
-// Properties: "file", "drop-file" (the file under a drag), "emblems", "follow-state" and "size" (a
-// KestroIconSize).
+// Properties: "file", "drop-file" (the file under a drag), "emblems", "follow-state", "size" (a
+// KestroIconSize) and "thumbnails" (whether this renderer draws them, given that the factory makes any).
 #pragma once
 
 #include "kestro/model/kestro-icon-factory.h"
@@ -18,6 +18,7 @@ struct KestroIconRenderer {
     glue::Ref<KestroIconFactory> factory;  // of the last drawing, held for the sake of its cache
     KestroIconSize size = KESTRO_ICON_SIZE_SMALL;
     bool emblems = true;
+    bool thumbnails = true;
     bool follow_state = false;
   } state;
 };
