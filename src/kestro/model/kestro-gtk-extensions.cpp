@@ -64,3 +64,10 @@ glue::Owned<GtkTreePath> kestro_gtk_tree_model_get_last_path(GtkTreeModel* model
   const int rows = gtk_tree_model_iter_n_children(model, nullptr);
   return rows > 0 ? glue::own(gtk_tree_path_new_from_indices(rows - 1, -1)) : nullptr;
 }
+
+int kestro_gtk_widget_get_menu_icon_size(GtkWidget* widget) {
+  int width = 16;
+  int height = 16;
+  gtk_icon_size_lookup_for_settings(gtk_widget_get_settings(widget), GTK_ICON_SIZE_MENU, &width, &height);
+  return MAX(width, height);
+}

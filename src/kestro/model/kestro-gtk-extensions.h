@@ -23,3 +23,6 @@ GtkAction* kestro_gtk_ui_manager_get_action_by_name(GtkUIManager* manager, const
 
 // The path of the last top-level row, or null.
 glue::Owned<GtkTreePath> kestro_gtk_tree_model_get_last_path(GtkTreeModel* model);
+
+// The size in pixels of the icons in menus on the widget's screen.
+int kestro_gtk_widget_get_menu_icon_size(GtkWidget* widget);

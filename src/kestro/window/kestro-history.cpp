@@ -1,0 +1,136 @@
+#include "kestro/window/kestro-history.h"
+
+#include <deque>
+
+#include "glue/glue.h"
+#include "kestro/model/kestro-icon-factory.h"
+#include "kestro/views/kestro-component-support.h"
+#include "kestro/window/kestro-history-action.h"
+
+namespace {
+
+// One of the two ways to go.
+struct Direction {
+  glue::Ref<GtkAction> action;
+  std::deque<glue::Ref<KestroFile>> folders;  // nearest first
+};
+
+}  // namespace
+
+struct KestroHistory {
+  GObject parent;
+  struct State {
+    glue::Ref<KestroFile> current_directory;
+    glue::Ref<GtkActionGroup> action_group;
+    Direction back;
+    Direction forward;
+  } state;
+};
+
+static void set_current_directory(KestroHistory* self, KestroFile* directory);
+GLUE_DEFINE_TYPE(KestroHistory, kestro_history, G_TYPE_OBJECT,
+                 {KESTRO_TYPE_NAVIGATOR, kestro_navigator_init_slots<KestroHistory, set_current_directory>})
+
+namespace {
+
+constexpr int kMenuIconSize = 16;
+
+void update_actions(KestroHistory* self) {
+  for (const Direction* direction : {&self->state.back, &self->state.forward})
+    gtk_action_set_sensitive(direction->action.get(), !direction->folders.empty());
+}
+
+void go(KestroHistory* self, Direction& direction, unsigned steps) {
+  auto& s = self->state;
+  Direction& opposite = &direction == &s.back ? s.forward : s.back;
+  for (; steps > 0 && !direction.folders.empty(); --steps) {
+    if (s.current_directory) opposite.folders.push_front(s.current_directory);
+    s.current_directory = direction.folders.front();
+    direction.folders.pop_front();
+  }
+  update_actions(self);
+  if (s.current_directory)
+    kestro_navigator_change_directory(KESTRO_NAVIGATOR(self), s.current_directory.get());
+}
+
+void fill_menu(KestroHistory* self, Direction& direction, GtkWidget* menu) {
+  const auto factory = kestro_icon_factory_get_for_widget(menu);
+  unsigned steps = 0;
+  for (const auto& folder : direction.folders) {
+    const auto icon = kestro_icon_factory_load_file_icon(factory.get(), folder.get(),
+                                                         KESTRO_FILE_ICON_STATE_DEFAULT, kMenuIconSize);
+    GtkWidget* item = gtk_image_menu_item_new_with_label(kestro_file_get_display_name(folder.get()));
+    gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), gtk_image_new_from_pixbuf(icon.get()));
+    g_object_set_data(G_OBJECT(item), "kestro-history-index", GUINT_TO_POINTER(++steps));
+    glue::on(item, "activate", self, [self, &direction, steps] { go(self, direction, steps); });
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    gtk_widget_show(item);
+  }
+}
+
+void set_action(KestroHistory* self, Direction& direction, glue::Ref<GtkAction> action) {
+  glue::on(action.get(), "activate", self, [self, &direction] { go(self, direction, 1); });
+  glue::on(action.get(), "show-menu", self,
+           [self, &direction](GtkWidget* menu) { fill_menu(self, direction, menu); });
+  direction.action = std::move(action);
+}
+
+void dispose(GObject* object) {
+  set_current_directory(KESTRO_HISTORY(object), nullptr);
+  kestro_history_set_action_group(KESTRO_HISTORY(object), nullptr);
+  G_OBJECT_CLASS(kestro_history_parent_class)->dispose(object);
+}
+
+}  // namespace
+
+static void set_current_directory(KestroHistory* self, KestroFile* directory) {
+  auto& s = self->state;
+  if (s.current_directory == directory) return;
+  if (!s.forward.folders.empty() && s.forward.folders.front() == directory) {
+    go(self, s.forward, 1);
+  } else {
+    if (s.current_directory) s.back.folders.push_front(s.current_directory);
+    s.current_directory = glue::retain(directory);
+    s.forward.folders.clear();
+    update_actions(self);
+  }
+  g_object_notify(G_OBJECT(self), "current-directory");
+}
+
+static void kestro_history_class_init(KestroHistoryClass* klass) {
+  G_OBJECT_CLASS(klass)->dispose = dispose;
+  glue::install_properties<KestroHistory>(
+      klass, {kestro_navigator_property<KestroHistory>(),
+              {g_param_spec_object("action-group", "action-group", "action-group", GTK_TYPE_ACTION_GROUP,
+                                   glue::kReadWrite),
+               kestro_history_get_action_group, kestro_history_set_action_group}});
+}
+
+static void kestro_history_init(KestroHistory* self) {
+  set_action(self, self->state.back,
+             kestro_history_action_new("back", _("Back"), _("Go to the previous visited folder"),
+                                       GTK_STOCK_GO_BACK));
+  set_action(self, self->state.forward,
+             kestro_history_action_new("forward", _("Forward"), _("Go to the next visited folder"),
+                                       GTK_STOCK_GO_FORWARD));
+  update_actions(self);
+}
+
+GtkActionGroup* kestro_history_get_action_group(KestroHistory* history) {
+  return history->state.action_group.get();
+}
+
+void kestro_history_set_action_group(KestroHistory* history, GtkActionGroup* group) {
+  auto& s = history->state;
+  if (s.action_group == group) return;
+  if (s.action_group) {
+    gtk_action_group_remove_action(s.action_group.get(), s.back.action.get());
+    gtk_action_group_remove_action(s.action_group.get(), s.forward.action.get());
+  }
+  s.action_group = glue::retain(group);
+  if (group) {
+    gtk_action_group_add_action_with_accel(group, s.back.action.get(), "<alt>Left");
+    gtk_action_group_add_action_with_accel(group, s.forward.action.get(), "<alt>Right");
+  }
+  g_object_notify(G_OBJECT(history), "action-group");
+}
