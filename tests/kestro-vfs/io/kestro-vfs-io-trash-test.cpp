@@ -1,0 +1,146 @@
+#include "kestro-vfs/io/kestro-vfs-io-trash.h"
+
+#include <fcntl.h>
+
+#include "kestro-vfs/system/kestro-vfs-monitor.h"
+#include "support/jobs.h"
+
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Trash : public VfsTest {
+ protected:
+  OtherFileSystem other{"far"};
+  const std::string files = home(".local/share/Trash/files");
+  const std::string records = home(".local/share/Trash/info");
+
+  // The URI of the new item.
+  static std::string trash(const std::string& name) {
+    return glue::join(run_job(start_move(name, "trash:///whatever")).new_files, " ");
+  }
+
+  static std::string original_of(const std::string& uri) {
+    return kestro_vfs_io_trash_read_metadata(vfs_path(uri).get(),
+                                             KESTRO_VFS_INFO_METADATA_TRASH_ORIGINAL_PATH, nullptr)
+        .value_or("<none>");
+  }
+};
+
+TEST_F(Trash, NamesakesGetNumberedHandlesAndKeepTheirNames) {
+  for (const char* suffix : {"", "$1", "$2", "$3", "$4", "$5"})
+    EXPECT_EQ(trash(write_file("ä b.txt", suffix)), std::string("trash:///0-%C3%A4%20b.txt") + suffix);
+  EXPECT_EQ(read_file(files + "/ä b.txt$3"), "$3");
+
+  const std::string record = records + "/ä b.txt$1.trashinfo";
+  EXPECT_THAT(read_file(record), testing::MatchesRegex("\\[Trash Info]\nPath=" + path("%C3%A4%20b.txt") +
+                                                       "\nDeletionDate=....-..-..T..:..:..\n"));
+  EXPECT_EQ(mode_of(record), 0600u);
+  EXPECT_EQ(mode_of(files), 0700u);
+
+  const auto infos = kestro_vfs_list_directory_lazy(vfs_path("trash:///").get(), nullptr).value();
+  EXPECT_EQ(infos.size(), 6u);
+  for (const auto& info : infos) EXPECT_STREQ(info->display_name, "ä b.txt");
+}
+
+TEST_F(Trash, TreesGoInAndComeBackOnEitherFileSystem) {
+  const Tree tree{{"f", "1"}, {"sub/link", "-> ../f"}, {"none/", ""}};
+  for (const std::string name : {"d", "far/d"}) {
+    write_tree(name, tree);
+    EXPECT_EQ(trash(name), "trash:///0-d");
+    EXPECT_FALSE(exists(name));
+    EXPECT_EQ(read_tree(files + "/d"), tree);
+    EXPECT_EQ(original_of("trash:///0-d/sub/link"), path(name + "/sub/link"));
+
+    write_file(name + "/f", "newer");
+    run_job(start_move("trash:///0-d", name), {kYes});
+    EXPECT_EQ(read_tree(name), tree);
+    EXPECT_EQ(read_tree(files + "/.."), (Tree{{"files/", ""}, {"info/", ""}}));
+  }
+}
+
+TEST_F(Trash, StrayFilesAndRecordsAreLeftAlone) {
+  write_file(files + "/a", "no record");
+  write_file(records + "/a$1.trashinfo", "no file");
+  const Tree before = read_tree(files + "/..");
+
+  write_file("far/a", std::string(5000, 'a'));
+  limit_file_size(1000);
+  run_job(start_move("far/a", "trash:///a"), {kYes});
+  limit_file_size(-1);
+  EXPECT_EQ(read_tree(files + "/.."), before);
+
+  EXPECT_EQ(trash("far/a"), "trash:///0-a$2");
+  EXPECT_EQ(read_file(files + "/a"), "no record");
+}
+
+TEST_F(Trash, CannotHoldItselfOrMoveItemsWithin) {
+  make_folder(home(".local"));
+  const Tree before = read_tree(home());
+  EXPECT_EQ(run_job(start_move(home(".local"), "trash:///x")).error_code, G_FILE_ERROR_INVAL);
+  EXPECT_EQ(read_tree(home()), before);
+
+  EXPECT_THAT(run_job(start_move(trash(write_file("a")), "trash:///0-b"), {kYes}).questions,
+              ElementsAre(HasSubstr("Cannot move or copy files within the trash")));
+  run_job(start_move("trash:///0-a", files + "/a"));
+  EXPECT_EQ(original_of("trash:///0-a"), path("a"));
+}
+
+TEST_F(Trash, NoPathLeadsOutOfIt) {
+  const auto root = vfs_path("trash:///");
+  for (const char* name : {"", "abc", "0-", "-a", "0", "0-.", "0-..", "0-a/..", "0-a/./b", "99999999999-a"}) {
+    glue::Error error;
+    const auto item = _kestro_vfs_path_new_relative(root.get(), name);
+    EXPECT_FALSE(kestro_vfs_io_trash_resolve_local(item.get(), error.out())) << name;
+    EXPECT_THAT(error.message(), HasSubstr("does not refer to a valid resource in the trash"));
+  }
+  glue::Error error;
+  EXPECT_FALSE(kestro_vfs_io_trash_resolve_local(vfs_path("trash:///1-a").get(), error.out()));
+  EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT));
+}
+
+TEST_F(Trash, ReadsTheRecordsOfOtherPrograms) {
+  const std::pair<const char*, std::string> cases[] = {{"[Trash Info]\nPath=docs/a%20b\n", home("docs/a b")},
+                                                       {"[Trash Info]\nPath=/a\\b\n", "/a\\b"},
+                                                       {"[Trash Info]\nPath=/a%2Fb\n", "<none>"},
+                                                       {"[Trash Info]\n", "<none>"},
+                                                       {"", "<none>"},
+                                                       {"\xff", "<none>"}};
+  for (const auto& [text, original] : cases) {
+    write_file(records + "/a.trashinfo", text);
+    EXPECT_EQ(original_of("trash:///0-a"), original) << text;
+  }
+}
+
+TEST_F(Trash, EmptyingRemovesItemsAndRecordsButNothingBehindLinks) {
+  write_tree("a", {{"d/sub/f", "1"}, {"link", "-> " + path("a/outside")}, {"outside/f", "2"}});
+  trash("a/d");
+  trash("a/link");
+  EXPECT_STREQ(vfs_info("trash:///")->custom_icon, "gnome-fs-trash-full");
+  EXPECT_EQ(vfs_info("trash:///")->size, 4096);
+
+  run_job(kestro_vfs_unlink_file(vfs_path("trash:///").get(), nullptr));
+  EXPECT_EQ(read_tree(files + "/.."), (Tree{{"files/", ""}, {"info/", ""}}));
+  EXPECT_EQ(read_file("a/outside/f"), "2");
+  EXPECT_STREQ(vfs_info("trash:///")->custom_icon, "gnome-fs-trash-empty");
+}
+
+TEST_F(Trash, ThePollNoticesAChangeWithinOneSecond) {
+  const auto add_at = [&](const char* name, long nanoseconds) {
+    write_file(files + name);
+    const timespec times[] = {{1000, nanoseconds}, {1000, nanoseconds}};
+    utimensat(AT_FDCWD, files.c_str(), times, 0);
+  };
+  add_at("/a", 1);
+  vfs_info("trash:///");
+
+  bool changed = false;
+  const auto watch =
+      KestroVfsWatch::file(vfs_path("trash:///").get(), [&](auto, auto, auto) { changed = true; });
+  add_at("/b", 2);
+  EXPECT_TRUE(run_until([&] { return changed; }));
+}
+
+}  // namespace

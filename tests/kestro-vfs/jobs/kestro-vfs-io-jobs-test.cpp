@@ -1,0 +1,140 @@
+#include "support/jobs.h"
+
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using Operations = VfsTest;
+
+glue::Ref<KestroVfsJob> start_chmod(const char* name, unsigned mask, unsigned folders, unsigned files,
+                                    bool recursive) {
+  return kestro_vfs_change_mode(vfs_path(name).get(), KestroVfsFileMode{mask}, KestroVfsFileMode{folders},
+                                KestroVfsFileMode{mask}, KestroVfsFileMode{files}, recursive, nullptr);
+}
+
+TEST_F(Operations, CreateAsksBeforeEmptyingAFile) {
+  write_tree("a", {{"keep", "k"}, {"link", "-> keep"}, {"swap", "s"}});
+  const std::vector<std::string> names{"a/new", "a/keep", "a/swap", "a/link", "a/no/way"};
+  const auto report = run_job(kestro_vfs_create_files(vfs_paths(names), nullptr), {kNo, kYesAll, kYes});
+  EXPECT_EQ(report.questions.front(), "The file \"keep\" already exists.\n\nDo you want to overwrite it?");
+  EXPECT_THAT(report.questions.back(), HasSubstr("Failed to create empty file \"way\": No such file"));
+  EXPECT_EQ(report.new_files, names);
+  EXPECT_EQ(read_tree("a"), (Tree{{"keep", "k"}, {"link", ""}, {"new", ""}, {"swap", ""}}));
+}
+
+TEST_F(Operations, MakingFoldersEndsAtTheFirstFailureAndRefusesTheTrash) {
+  const auto report = run_job(kestro_vfs_make_directories(vfs_paths({"a", "a", "b"}), nullptr));
+  EXPECT_EQ(report.error, "Failed to create directory \"a\": File exists");
+
+  glue::Error error;
+  EXPECT_FALSE(kestro_vfs_make_directories(vfs_paths({"c", "trash:///0-d"}), error.out()));
+  EXPECT_STREQ(error.message(), "Operation not supported");
+  EXPECT_THAT(list_folder(""), ElementsAre("a"));
+}
+
+TEST_F(Operations, LinksGetFreeNamesOrAsk) {
+  write_tree("a", {{"f", "1"}, {"keep", "2"}, {"swap", "3"}});
+  make_link("alias", "a");
+  const auto targets = vfs_paths({"a/f", "alias/f", "a/keep", "a/swap"});
+  const auto report = run_job(kestro_vfs_link_files({4, vfs_path("a/f")}, targets, nullptr), {kNo, kYes});
+  EXPECT_THAT(report.new_files, ElementsAre("a/link to f", "alias/another link to f", "a/keep", "a/swap"));
+  const std::string link = "-> " + path("a/f");
+  EXPECT_EQ(
+      read_tree("a"),
+      (Tree{{"f", "1"}, {"keep", "2"}, {"swap", link}, {"link to f", link}, {"another link to f", link}}));
+  EXPECT_EQ(run_job(start_link("a/f", "trash:///f")).error_code, G_FILE_ERROR_NOSYS);
+}
+
+TEST_F(Operations, UnlinkRemovesTreesButNothingBehindLinks) {
+  write_tree("a", {{"tree/sub/f", "1"},
+                   {"tree/out", "-> ../outside"},
+                   {"door", "-> outside"},
+                   {"outside/f", "2"},
+                   {"tree/this-directory-raw-index", "../outside/f\n"}});
+  run_job(kestro_vfs_unlink_files(vfs_paths({"a/tree", "a/door", "a/gone"}), nullptr));
+  EXPECT_EQ(read_tree("a"), (Tree{{"outside/f", "2"}}));
+}
+
+TEST_F(Operations, UnlinkAsksAboutWhatResistsAndCanRetry) {
+  write_file("a/f");
+  drop_privileges();
+  chmod("a", 0555);
+  EXPECT_THAT(run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr), {kYes, kYes}).questions,
+              ElementsAre(HasSubstr("Failed to remove \"f\": Permission denied"), HasSubstr("remove \"a\"")));
+  run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr),
+          [](auto&) { return chmod("a", 0755), kRetry; });
+  EXPECT_FALSE(exists("a"));
+}
+
+TEST_F(Operations, ChmodFollowsOnlyTheLinkItIsGiven) {
+  write_tree("a", {{"sub/f", ""}, {"out", "-> ../outside"}});
+  write_file("outside", "", 0600);
+  run_job(start_chmod("a", 0777, 0750, 0640, true));
+  EXPECT_EQ((std::array{mode_of("a"), mode_of("a/sub"), mode_of("a/sub/f"), mode_of("outside")}),
+            (std::array{0750u, 0750u, 0640u, 0600u}));
+
+  run_job(start_chmod("a/out", 0, 0, 0004, true));
+  run_job(start_chmod("a", 0070, 0, 0, false));
+  EXPECT_EQ((std::array{mode_of("a"), mode_of("a/sub"), mode_of("outside")}),
+            (std::array{0700u, 0750u, 0604u}));
+}
+
+TEST_F(Operations, ChownChangesLinksThemselvesAndAsksWhenRefused) {
+  write_tree("a", {{"f", ""}, {"out", "-> ../outside"}});
+  write_file("outside");
+  if (geteuid() == 0) {
+    run_job(kestro_vfs_change_owner(vfs_path("a").get(), 7, true, nullptr));
+    run_job(kestro_vfs_change_group(vfs_path("a").get(), 8, true, nullptr));
+    for (const char* name : {"a", "a/f", "a/out"})
+      EXPECT_EQ(std::pair(status_of(name).st_uid, status_of(name).st_gid), std::pair(7u, 8u)) << name;
+    EXPECT_EQ(status_of("outside").st_uid + status_of("outside").st_gid, 0u);
+  }
+  drop_privileges();
+  EXPECT_THAT(run_job(kestro_vfs_change_owner(vfs_path("a").get(), 0, false, nullptr), {kYes}).questions,
+              ElementsAre(HasSubstr("Failed to change file owner of \"a\": Operation not permitted")));
+}
+
+struct Count {
+  guint64 size = 0;
+  std::array<guint, 3> files_folders_unreadable{};
+  std::string error;
+};
+
+Count deep_count(const char* name, KestroVfsDeepCountFlags flags = KESTRO_VFS_DEEP_COUNT_FLAGS_NONE) {
+  Count count;
+  const auto job = kestro_vfs_deep_count(vfs_path(name).get(), flags, nullptr);
+  glue::on(job.get(), "status-ready", [&](guint64 size, guint files, guint folders, guint unreadable) {
+    count = {size, {files, folders, unreadable}};
+  });
+  const std::string error = run_job(job).error;
+  count.error = error;
+  return count;
+}
+
+TEST_F(Operations, DeepCountTellsFilesFoldersAndLinksApart) {
+  write_tree("a", {{"files/f", "123"},
+                   {"files/dangling", "-> gone"},
+                   {"files/alias", "-> f"},
+                   {"shut/f", ""},
+                   {"out", "-> ../b"},
+                   {"circle", "-> ."}});
+  write_tree("b", {{"g", ""}, {"h", ""}});
+  drop_privileges();
+  chmod("a/shut", 0);
+
+  EXPECT_EQ(deep_count("a/files").size, 3u + 4 + 3);
+  EXPECT_THAT(deep_count("a").files_folders_unreadable, ElementsAre(5, 1, 1));
+  EXPECT_THAT(deep_count("a", KESTRO_VFS_DEEP_COUNT_FLAGS_FOLLOW_SYMLINKS).files_folders_unreadable,
+              ElementsAre(6, 2, 1));
+  EXPECT_EQ(deep_count("a/shut").error, "Failed to read folder contents");
+  EXPECT_EQ(deep_count("gone").error, "No such file or directory");
+
+  run_job(start_move("b/g", "trash:///g"));
+  run_job(start_move("b", "trash:///b"));
+  EXPECT_THAT(deep_count("trash:///").files_folders_unreadable, ElementsAre(2, 1, 0));
+  EXPECT_THAT(deep_count("trash:///0-g").files_folders_unreadable, ElementsAre(1, 0, 0));
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+#include <fcntl.h>
+
+#include "support/jobs.h"
+
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class Transfer : public VfsTest {
+ protected:
+  OtherFileSystem other{"far", 1 << 20};
+};
+
+TEST_F(Transfer, CopiesTreesWithModesAndWholeSecondTimes) {
+  const Tree tree{{"big", std::string(600'000, 'b')},
+                  {"empty", ""},
+                  {"none/", ""},
+                  {"sub/link", "-> ../gone"},
+                  {"this-directory-raw-index", "big\n"}};
+  write_tree("a", tree);
+  chmod("a/big", 0450);
+  const timespec times[] = {{1000, 5}, {2000, 7}};
+  utimensat(AT_FDCWD, "a/big", times, 0);
+
+  for (const std::string target : {"b", "far/b"}) {
+    EXPECT_THAT(run_job(start_copy("a", target)).new_files, ElementsAre(target));
+    const timespec modified = status_of(target + "/big").st_mtim;
+    EXPECT_EQ(std::pair(modified.tv_sec, modified.tv_nsec), std::pair(time_t{2000}, 0L));
+    EXPECT_EQ(mode_of(target + "/big"), 0450u);
+    EXPECT_EQ(read_tree(target), tree);
+  }
+}
+
+TEST_F(Transfer, CopiesFifosAndFilesThatMisstateTheirSizeButNoDevices) {
+  mkfifo("fifo", 0600);
+  run_job(start_copy("fifo", "fifo2"));
+  EXPECT_TRUE(S_ISFIFO(status_of("fifo2").st_mode));
+
+  run_job(start_copy("/proc/version", "version"));
+  EXPECT_THAT(read_file("version"), HasSubstr("Linux"));
+
+  EXPECT_THAT(run_job(start_copy("/dev/null", "null"), {kYes}).questions,
+              ElementsAre("Failed to copy \"/dev/null\" to \"null\": Special files cannot be copied.\n\n"
+                          "Do you want to skip it?"));
+}
+
+TEST_F(Transfer, RootsAreRefused) {
+  for (const auto& [source, target] : {std::pair{"/", "a"}, {"a", "trash:///"}}) {
+    glue::Error error;
+    EXPECT_FALSE(kestro_vfs_copy_file(vfs_path(source).get(), vfs_path(target).get(), error.out()));
+    EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOSYS));
+  }
+}
+
+TEST_F(Transfer, AnItemCopiedOntoItselfGetsTheNextFreeName) {
+  write_tree("a", {{"n", "1"}, {"d/f", "2"}});
+  make_link("alias", "a");
+  const std::array<const char*, 3> cases[] = {
+      {"a/n", "a/n", "a/copy of n"},
+      {"a/n", "alias/n", "alias/another copy of n"},
+      {"a/copy of n", "a/copy of n", "a/third copy of n"},
+      {"a/third copy of n", "a/third copy of n", "a/4th copy of n"},
+      {"a/4th copy of n", "a/4th copy of n", "a/5th copy of n"},
+      {"a/d", "alias/d", "alias/copy of d"},
+  };
+  for (const auto& [source, target, made] : cases)
+    EXPECT_THAT(run_job(start_copy(source, target)).new_files, ElementsAre(made));
+  EXPECT_EQ(read_file("a/5th copy of n"), "1");
+  EXPECT_EQ(read_file("a/copy of d/f"), "2");
+}
+
+TEST_F(Transfer, MovingAnItemOntoItselfDoesNothing) {
+  const Tree tree{{"n", "1"}, {"d/f", "2"}};
+  write_tree("a", tree);
+  make_link("alias", "a");
+  link("a/n", "second name");
+  for (const auto& [source, target] : {std::pair{"a/n", "a/n"}, {"a/n", "alias/n"}, {"alias/d", "a/d"}})
+    EXPECT_THAT(run_job(start_move(source, target)).new_files, IsEmpty());
+  EXPECT_EQ(read_tree("a"), tree);
+
+  run_job(start_move("a/n", "second name"), {kYes});
+  EXPECT_FALSE(exists("a/n"));
+  EXPECT_EQ(read_file("second name"), "1");
+}
+
+TEST_F(Transfer, ATargetThatTheSourceLeadsToIsNeverReplaced) {
+  const Tree tree{
+      {"file", "only copy"}, {"link", "-> file"}, {"chain", "-> link"}, {"door", "-> d"}, {"d/f", "f"}};
+  write_tree("a", tree);
+  make_link("far/link", path("a/file"));
+  const std::pair<const char*, const char*> cases[] = {{"a/link", "a/file"},
+                                                       {"a/chain", "a/file"},
+                                                       {"a/chain", "a/link"},
+                                                       {"far/link", "a/file"},
+                                                       {"a/door/f", "a/door"}};
+  for (const auto& [source, target] : cases) {
+    for (const auto start : {start_copy, start_move}) run_job(start(source, target), {kYes, kYes});
+    EXPECT_EQ(run_job(start_link(source, target), {kYes}).error_code, G_FILE_ERROR_LOOP);
+    EXPECT_EQ(read_tree("a"), tree) << source << " onto " << target;
+  }
+}
+
+TEST_F(Transfer, FoldersMergeAndOnlyCollisionsAsk) {
+  for (const std::string target : {"b", "far/b"}) {
+    write_tree("a", {{"new", "n"}, {"sub/keep", "k1"}, {"sub/swap", "s1"}});
+    write_tree(target, {{"old", "o"}, {"sub/keep", "k0"}, {"sub/swap", "s0"}});
+    const ino_t inode = status_of("a/sub/swap").st_ino;
+
+    const auto report = run_job(start_move("a", target), [](const std::string& question) {
+      return question.ends_with("swap") ? kYes : kNo;
+    });
+    EXPECT_EQ(report.questions.size(), 2u);
+    EXPECT_EQ(read_tree(target), (Tree{{"new", "n"}, {"old", "o"}, {"sub/keep", "k0"}, {"sub/swap", "s1"}}));
+    EXPECT_EQ(read_tree("a"), (Tree{{"sub/keep", "k1"}}));
+    EXPECT_TRUE(target != "b" || status_of("b/sub/swap").st_ino == inode)
+        << "one file system takes renames only";
+  }
+}
+
+TEST_F(Transfer, ItemsOfDifferentKindsReplaceEachOther) {
+  const std::string longest(255, 'n');
+  const std::pair<Tree, Tree> cases[] = {
+      {{{"x/sub/f", "new"}, {"x/g", "new too"}}, {{"x", "old"}}},
+      {{{"x", "new"}}, {{"x/", ""}}},
+      {{{"x", "new"}}, {{"x", "-> dangling"}}},
+      {{{"x", "-> elsewhere"}}, {{"x", "old"}}},
+      {{{longest, "new"}}, {{longest, "old"}}},
+  };
+  int round = 0;
+  for (const auto& [source, old] : cases) {
+    for (const auto start : {start_copy, start_move}) {
+      for (const std::string place : {"to", "far/to"}) {
+        const std::string from = "from" + std::to_string(++round);
+        const std::string to = place + std::to_string(round);
+        write_tree(from, source);
+        write_tree(to, old);
+        const std::string name = "/" + list_folder(from).at(0);
+        run_job(start(from + name, to + name), {kYes});
+        EXPECT_EQ(read_tree(to), source) << to;
+        EXPECT_EQ(read_tree(from), start == start_copy ? source : Tree{}) << from;
+      }
+    }
+  }
+}
+
+TEST_F(Transfer, AFolderWithEntriesIsNeverReplaced) {
+  const Tree tree{{"file", "1"}, {"folder/f", "2"}};
+  write_tree("a", tree);
+  EXPECT_THAT(run_job(start_move("a/file", "a/folder"), {kYes, kYes}).questions.back(),
+              HasSubstr("not empty"));
+  EXPECT_EQ(read_tree("a"), tree);
+}
+
+TEST_F(Transfer, AFailedCopyLeavesNoTraceAndTheOldTargetWhole) {
+  const Tree sources{
+      {"big", std::string(5000, 'b')}, {"folder/big", std::string(5000, 'c')}, {"folder/small", "s"}};
+  write_tree("a", sources);
+  write_tree("far", {{"old", "old"}});
+  limit_file_size(1000);
+  run_job(start_move("a/big", "far/new"), {kRetry, kYes});
+  run_job(start_move("a/folder", "far/old"), {kYes, kYes});
+  const auto report = run_job(start_move("a/big", "far/old"), {kYesAll, kCancel});
+  limit_file_size(-1);
+
+  EXPECT_THAT(report.questions.back(), HasSubstr("Failed to write data to \"far/old\" (File too large)"));
+  EXPECT_EQ(read_tree("far"), (Tree{{"old", "old"}}));
+  EXPECT_EQ(read_tree("a"), sources);
+}
+
+TEST_F(Transfer, AFullDiskEndsThePairUnaskedAndIsReportedLast) {
+  if (!other.is_small()) GTEST_SKIP() << "mounting is not allowed";
+  const std::string big(2 << 20, 'b');
+  write_tree("a", {{"folder/big", big}, {"small", "s"}});
+  const auto report = run_job(kestro_vfs_move_files(vfs_paths({"a/folder", "a/small"}),
+                                                    vfs_paths({"far/folder", "far/small"}), nullptr));
+  EXPECT_EQ(report.error_code, G_FILE_ERROR_NOSPC);
+  EXPECT_THAT(report.new_files, ElementsAre("far/small"));
+  EXPECT_EQ(read_tree("far"), (Tree{{"folder/", ""}, {"small", "s"}}));
+  EXPECT_TRUE(read_file("a/folder/big") == big);
+}
+
+TEST_F(Transfer, AFolderCannotMoveIntoItself) {
+  const OtherFileSystem mounted("a/mount");
+  const Tree tree{{"f", "1"}, {"sub/a/g", "2"}};
+  write_tree("a", tree);
+  make_link("alias", "a/sub");
+  for (const std::string target : {"a/a", "a/sub/a", "alias/x", "a/mount/a"}) {
+    const Tree before = read_tree("a");
+    const auto report = run_job(start_move("a", target));
+    EXPECT_EQ(report.error, "Failed to move \"a\" to \"" + target + "\": Invalid argument");
+    EXPECT_EQ(report.error_code, G_FILE_ERROR_INVAL);
+    EXPECT_EQ(read_tree("a"), before);
+  }
+}
+
+TEST_F(Transfer, AFolderCopiedIntoItselfIsCopiedOnce) {
+  write_tree("a", {{"f", "1"}});
+  run_job(start_copy("a", "a/f"), {kYes});
+  run_job(start_copy("a", "a/a"));
+  EXPECT_EQ(read_tree("a"), (Tree{{"f/f", "1"}, {"a/f/f", "1"}}));
+}
+
+TEST_F(Transfer, AMoveKeepsWhatItSkippedAndAsksAboutWhatItCannotRemove) {
+  write_tree("a", {{"ok", "1"}, {"secret", "2"}, {"fixed/f", "3"}});
+  drop_privileges();
+  chmod("a/secret", 0);
+  chmod("a/fixed", 0555);
+  EXPECT_THAT(run_job(start_move("a", "far/a"), {kYes, kYes}).questions,
+              testing::UnorderedElementsAre(HasSubstr("Failed to open \"a/secret\" for reading"),
+                                            HasSubstr("Failed to remove \"f\": Permission denied")));
+  EXPECT_EQ(read_tree("far/a"), (Tree{{"ok", "1"}, {"fixed/f", "3"}}));
+  EXPECT_THAT(list_folder("a"), ElementsAre("fixed", "secret"));
+}
+
+TEST_F(Transfer, ABusySourceFolderIsNotPassedOverInSilence) {
+  if (!other.is_small()) GTEST_SKIP() << "mounting is not allowed";
+  EXPECT_THAT(run_job(start_move("far", "near"), {kYes}).questions, ElementsAre(HasSubstr("busy")));
+}
+
+TEST_F(Transfer, ACollectErrorStopsEverything) {
+  write_file("a");
+  const auto report =
+      run_job(kestro_vfs_copy_files(vfs_paths({"a", "missing"}), vfs_paths({"b", "c"}), nullptr));
+  EXPECT_EQ(report.error, "Failed to determine file info for \"file://missing\": No such file or directory");
+  EXPECT_FALSE(exists("b"));
+}
+
+TEST_F(Transfer, SetIdBitsSurviveOnlyWithTheirOwnerOrGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make files of other users";
+  const std::tuple<uid_t, gid_t, mode_t> cases[] = {
+      {0, 0, 06755}, {1, 0, 02755}, {0, 1, 04755}, {1, 1, 0755}};
+  for (const auto& [uid, gid, expected] : cases) {
+    write_file("program", "code");
+    ASSERT_TRUE(chown("program", uid, gid) == 0 && chmod("program", 06755) == 0);
+    run_job(start_copy("program", "copy"));
+    EXPECT_EQ(mode_of("copy"), expected);
+    unlink("copy");
+  }
+}
+
+}  // namespace
