@@ -10,28 +10,28 @@ namespace {
 using Operation = bool (*)(KestroVfsVolume*, GtkWidget*, GError**);
 
 struct KindIcons {
-  KestroVfsVolumeKind kind;
   const char* names[2];
+  KestroVfsVolumeKind kind;
   KestroVfsVolumeKind similar_kind = KESTRO_VFS_VOLUME_KIND_UNKNOWN;  // whose icons come next; a later row
 };
 
 constexpr KindIcons kIcons[] = {
-    {KESTRO_VFS_VOLUME_KIND_DVDPLUSR, {"gnome-dev-disc-dvdr-plus"}, KESTRO_VFS_VOLUME_KIND_DVDR},
-    {KESTRO_VFS_VOLUME_KIND_DVDPLUSRW, {}, KESTRO_VFS_VOLUME_KIND_DVDRW},
-    {KESTRO_VFS_VOLUME_KIND_DVDR, {"gnome-dev-disc-dvdr"}, KESTRO_VFS_VOLUME_KIND_DVDROM},
-    {KESTRO_VFS_VOLUME_KIND_DVDRW, {"gnome-dev-disc-dvdrw"}, KESTRO_VFS_VOLUME_KIND_DVDROM},
-    {KESTRO_VFS_VOLUME_KIND_DVDRAM, {"gnome-dev-disc-dvdram"}, KESTRO_VFS_VOLUME_KIND_DVDROM},
-    {KESTRO_VFS_VOLUME_KIND_DVDROM, {"gnome-dev-disc-dvdrom", "gnome-dev-dvd"}, KESTRO_VFS_VOLUME_KIND_CDROM},
-    {KESTRO_VFS_VOLUME_KIND_CDR, {"gnome-dev-disc-cdr"}, KESTRO_VFS_VOLUME_KIND_CDROM},
-    {KESTRO_VFS_VOLUME_KIND_CDRW, {"gnome-dev-disc-cdrw"}, KESTRO_VFS_VOLUME_KIND_CDROM},
-    {KESTRO_VFS_VOLUME_KIND_AUDIO_CD, {"gnome-dev-cdrom-audio"}, KESTRO_VFS_VOLUME_KIND_CDROM},
-    {KESTRO_VFS_VOLUME_KIND_CDROM, {"gnome-dev-cdrom"}},
-    {KESTRO_VFS_VOLUME_KIND_FLOPPY, {"gnome-dev-floppy"}},
-    {KESTRO_VFS_VOLUME_KIND_HARDDISK, {"gnome-dev-harddisk"}},
-    {KESTRO_VFS_VOLUME_KIND_USBSTICK, {"gnome-dev-removable-usb", "gnome-dev-harddisk-usb"}},
-    {KESTRO_VFS_VOLUME_KIND_AUDIO_PLAYER, {"gnome-dev-ipod"}},
-    {KESTRO_VFS_VOLUME_KIND_MEMORY_CARD, {"gnome-dev-removable"}},
-    {KESTRO_VFS_VOLUME_KIND_REMOVABLE_DISK, {"gnome-dev-removable"}},
+    {{"gnome-dev-disc-dvdr-plus"}, KESTRO_VFS_VOLUME_KIND_DVDPLUSR, KESTRO_VFS_VOLUME_KIND_DVDR},
+    {{}, KESTRO_VFS_VOLUME_KIND_DVDPLUSRW, KESTRO_VFS_VOLUME_KIND_DVDRW},
+    {{"gnome-dev-disc-dvdr"}, KESTRO_VFS_VOLUME_KIND_DVDR, KESTRO_VFS_VOLUME_KIND_DVDROM},
+    {{"gnome-dev-disc-dvdrw"}, KESTRO_VFS_VOLUME_KIND_DVDRW, KESTRO_VFS_VOLUME_KIND_DVDROM},
+    {{"gnome-dev-disc-dvdram"}, KESTRO_VFS_VOLUME_KIND_DVDRAM, KESTRO_VFS_VOLUME_KIND_DVDROM},
+    {{"gnome-dev-disc-dvdrom", "gnome-dev-dvd"}, KESTRO_VFS_VOLUME_KIND_DVDROM, KESTRO_VFS_VOLUME_KIND_CDROM},
+    {{"gnome-dev-disc-cdr"}, KESTRO_VFS_VOLUME_KIND_CDR, KESTRO_VFS_VOLUME_KIND_CDROM},
+    {{"gnome-dev-disc-cdrw"}, KESTRO_VFS_VOLUME_KIND_CDRW, KESTRO_VFS_VOLUME_KIND_CDROM},
+    {{"gnome-dev-cdrom-audio"}, KESTRO_VFS_VOLUME_KIND_AUDIO_CD, KESTRO_VFS_VOLUME_KIND_CDROM},
+    {{"gnome-dev-cdrom"}, KESTRO_VFS_VOLUME_KIND_CDROM},
+    {{"gnome-dev-floppy"}, KESTRO_VFS_VOLUME_KIND_FLOPPY},
+    {{"gnome-dev-harddisk"}, KESTRO_VFS_VOLUME_KIND_HARDDISK},
+    {{"gnome-dev-removable-usb", "gnome-dev-harddisk-usb"}, KESTRO_VFS_VOLUME_KIND_USBSTICK},
+    {{"gnome-dev-ipod"}, KESTRO_VFS_VOLUME_KIND_AUDIO_PLAYER},
+    {{"gnome-dev-removable"}, KESTRO_VFS_VOLUME_KIND_MEMORY_CARD},
+    {{"gnome-dev-removable"}, KESTRO_VFS_VOLUME_KIND_REMOVABLE_DISK},
 };
 
 std::vector<const char*> icon_candidates(KestroVfsVolumeKind kind) {
