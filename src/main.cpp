@@ -14,6 +14,7 @@
 #include "kestro/model/kestro-enum-types.h"
 #include "kestro/model/kestro-stock.h"
 #include "kestrox/kestrox.h"
+#include "kestro/dialogs/kestro-preferences-dialog.h"
 #include "libmivo4util/mivo-i18n.h"
 #include "libmivo4util/mivo-utils.h"
 #include "qel/qel-utils.h"
@@ -99,7 +100,7 @@ bool open_what_was_asked(KestroApplication* application, Options options, GError
                                           !options.bulk_rename_native, nullptr, false, error);
   }
   if (options.settings) {
-    // PENDING: show kestro_preferences_dialog_new(nullptr) and pass it to kestro_application_take_window
+    kestro_show_preferences_dialog(nullptr);
     return true;
   }
   if (options.names.empty() && !options.daemon) options.names = {working_directory};

@@ -9,6 +9,12 @@ GtkWidget* shown(GtkWidget* widget) {
   return widget;
 }
 
+GtkWidget* fill_box(GtkWidget* box, std::initializer_list<QelLayoutChild> children, guint border_width) {
+  gtk_container_set_border_width(GTK_CONTAINER(box), border_width);
+  for (const auto& child : children) gtk_box_pack_start(GTK_BOX(box), shown(child.widget), child.expand, TRUE, 0);
+  return shown(box);
+}
+
 }  // namespace
 
 GtkWidget* qel_layout_label(const char* text, float xalign) {
@@ -57,4 +63,26 @@ GtkWidget* qel_layout_scrolled(GtkWidget* child) {
   gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(scrolled), GTK_SHADOW_IN);
   gtk_container_add(GTK_CONTAINER(scrolled), shown(child));
   return shown(scrolled);
+}
+
+GtkWidget* qel_layout_hbox(int spacing, std::initializer_list<QelLayoutChild> children, guint border_width) {
+  return fill_box(gtk_hbox_new(FALSE, spacing), children, border_width);
+}
+
+GtkWidget* qel_layout_vbox(int spacing, std::initializer_list<QelLayoutChild> children, guint border_width) {
+  return fill_box(gtk_vbox_new(FALSE, spacing), children, border_width);
+}
+
+GtkWidget* qel_layout_spacer(int height) {
+  return shown(glue::create<GtkWidget>(GTK_TYPE_ALIGNMENT, "height-request", height));
+}
+
+GtkWidget* qel_layout_styled(GtkWidget* label, PangoAttrList* attributes) {
+  gtk_label_set_attributes(GTK_LABEL(label), attributes);
+  return shown(label);
+}
+
+GtkWidget* qel_layout_with_tooltip(GtkWidget* widget, const char* tooltip) {
+  gtk_widget_set_tooltip_text(widget, tooltip);
+  return shown(widget);
 }

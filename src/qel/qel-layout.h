@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include <initializer_list>
+
 // A label with a mnemonic, aligned to the start (0) or the end (1) of its cell.
 GtkWidget* qel_layout_label(const char* text, float xalign = 0);
 GtkWidget* qel_layout_bold_label(const char* text, float xalign = 0);
@@ -22,3 +24,23 @@ void qel_layout_attach_row(GtkWidget* table, guint row, GtkWidget* label, GtkWid
 
 // A scrolled window with a sunken border and scroll bars as needed.
 GtkWidget* qel_layout_scrolled(GtkWidget* child);
+
+// A child of a box, which keeps the size it asks for unless it expands.
+struct QelLayoutChild {
+  QelLayoutChild(GtkWidget* child, bool expands = false) : widget(child), expand(expands) {}
+  GtkWidget* widget;
+  bool expand;
+};
+
+// A row or a column of children, which are all made visible.
+GtkWidget* qel_layout_hbox(int spacing, std::initializer_list<QelLayoutChild> children, guint border_width = 0);
+GtkWidget* qel_layout_vbox(int spacing, std::initializer_list<QelLayoutChild> children, guint border_width = 0);
+
+// Empty space of that height.
+GtkWidget* qel_layout_spacer(int height);
+
+// The label, given the attributes.
+GtkWidget* qel_layout_styled(GtkWidget* label, PangoAttrList* attributes);
+
+// The widget, given the tooltip.
+GtkWidget* qel_layout_with_tooltip(GtkWidget* widget, const char* tooltip);

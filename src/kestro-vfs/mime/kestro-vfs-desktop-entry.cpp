@@ -1,5 +1,6 @@
 #include "kestro-vfs/mime/kestro-vfs-desktop-entry.h"
 
+#include "glue/text.h"
 #include "kestro-vfs/system/kestro-internal-command.h"
 #include "kestro-vfs/system/kestro-vfs-command-template.h"
 
@@ -17,6 +18,7 @@ std::optional<std::string> _kestro_vfs_desktop_entry_find_missing_program(const 
   if (!words) return std::nullopt;
 
   std::string program = kestro_vfs_command_template_expand_variables(words->front());
+  if (!mivo_rc_has_entry(entry, "TryExec")) program = glue::join(glue::split(program, "%%"), "%");
   if (kestro_internal_command_exists(program) || g_file_test(program.c_str(), G_FILE_TEST_EXISTS) ||
       glue::own(g_find_program_in_path(program.c_str())))
     return std::nullopt;

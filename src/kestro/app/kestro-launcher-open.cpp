@@ -12,6 +12,7 @@
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/model/kestro-preferences.h"
 #include "kestro/views/kestro-navigator.h"
+#include "kestro/dialogs/kestro-chooser-dialog.h"
 
 namespace {
 
@@ -64,10 +65,6 @@ void execute_files(const KestroParent& parent, const KestroFileList& files) {
   }
 }
 
-void choose_application([[maybe_unused]] const KestroParent& parent, [[maybe_unused]] KestroFile* file) {
-  // PENDING: kestro_show_chooser_dialog(parent.get(), file, true);
-}
-
 // Starts each default application once, with all the files that it is the default for.
 void open_with_default_applications(const KestroParent& parent, const KestroFileList& files) {
   struct Group {
@@ -83,7 +80,7 @@ void open_with_default_applications(const KestroParent& parent, const KestroFile
     auto& application = defaults[type];
     if (!application) application = kestro_vfs_mime_database_get_default_application(database.get(), type);
     if (!application) {
-      choose_application(parent, file.get());
+      kestro_show_chooser_dialog(parent.get(), file.get(), true);
       break;
     }
     auto group = std::find_if(groups.begin(), groups.end(), [&](const Group& candidate) {
@@ -153,7 +150,7 @@ void kestro_launcher_open_with(KestroLauncher* self, KestroVfsMimeHandler* handl
 void kestro_launcher_open_with_other(KestroLauncher* self) {
   if (self->state.selected_files.empty()) return;
   const auto file = self->state.selected_files.front();
-  choose_application(parent_of(self), file.get());
+  kestro_show_chooser_dialog(parent_of(self).get(), file.get(), true);
 }
 
 void kestro_launcher_send_to_desktop(KestroLauncher* self) {

@@ -18,10 +18,14 @@ void close_like_the_window_manager(GtkDialog* dialog) {
 
 }  // namespace
 
-static void kestro_abstract_dialog_class_init(KestroAbstractDialogClass* klass) {
-  GTK_DIALOG_CLASS(klass)->close = close_like_the_window_manager;
+void kestro_dialog_class_close_on_control_w(GtkDialogClass* klass) {
+  klass->close = close_like_the_window_manager;
   for (const guint key : {GDK_KEY_w, GDK_KEY_W})
     gtk_binding_entry_add_signal(gtk_binding_set_by_class(klass), key, GDK_CONTROL_MASK, "close", 0);
+}
+
+static void kestro_abstract_dialog_class_init(KestroAbstractDialogClass* klass) {
+  kestro_dialog_class_close_on_control_w(GTK_DIALOG_CLASS(klass));
 }
 
 static void kestro_abstract_dialog_init(KestroAbstractDialog*) {}

@@ -13,3 +13,6 @@ struct KestroAbstractDialog {
 struct KestroAbstractDialogClass {
   GtkDialogClass parent;
 };
+
+// Gives the same key to a dialog class that has another parent.
+void kestro_dialog_class_close_on_control_w(GtkDialogClass* klass);

@@ -12,3 +12,7 @@ GLUE_DECLARE_TYPE(KestroChooserDialog, kestro_chooser_dialog, KESTRO, CHOOSER_DI
 // Shows a dialog that destroys itself once answered, and returns at once. `parent` is a widget, a screen or
 // null.
 void kestro_show_chooser_dialog(gpointer parent, KestroFile* file, bool open);
+
+// Makes the application the default for the file's type, or tells the user why that failed.
+bool kestro_chooser_set_default_application(gpointer parent, KestroFile* file,
+                                            KestroVfsMimeApplication* application);

@@ -8,6 +8,7 @@
 #include "kestro/model/kestro-gtk-extensions.h"
 #include "kestro/views/kestro-clipboard-manager.h"
 #include "kestro/views/kestro-provider-actions.h"
+#include "kestro/dialogs/kestro-properties-dialog.h"
 
 namespace {
 
@@ -66,10 +67,8 @@ void kestro_folder_menu_empty_trash(GtkWidget* widget) {
   kestro_application_empty_trash(kestro_application_get().get(), widget);
 }
 
-void kestro_folder_menu_show_properties(GtkWidget* widget, [[maybe_unused]] KestroFile* folder) {
-  GtkWidget* window = window_of(widget);
-  if (!window) return;
-  // PENDING: open the properties dialog for the folder, transient for the window and destroyed with it
+void kestro_folder_menu_show_properties(GtkWidget* widget, KestroFile* folder) {
+  if (GtkWidget* window = window_of(widget)) kestro_show_properties_dialog(window, folder);
 }
 
 void kestro_folder_menu_run(GtkWidget* widget, GtkWidget* menu, const GdkEventButton* event) {

@@ -12,6 +12,7 @@
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/views/kestro-standard-view-private.h"
 #include "kestro/views/kestro-templates-action.h"
+#include "kestro/dialogs/kestro-properties-dialog.h"
 #include "qel/qel-layout.h"
 
 namespace standard_view {
@@ -132,8 +133,7 @@ void show_properties(Self* self) {
   const KestroFileList& files = selected_files(self);
   const bool for_folder = s.menu_for_folder || files.empty();
   KestroFile* file = for_folder ? s.directory.get() : files.size() == 1 ? files[0].get() : nullptr;
-  if (!file) return;
-  // PENDING: show a KestroPropertiesDialog ("destroy-with-parent", "file") transient for the view's toplevel
+  if (file) kestro_show_properties_dialog(GTK_WIDGET(self), file);
 }
 
 void add_folder_bookmarks(Self* self) {

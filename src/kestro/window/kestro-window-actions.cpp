@@ -8,6 +8,7 @@
 #include "kestro/views/kestro-view.h"
 #include "kestro/window/kestro-window-private.h"
 #include "kestrox/kestrox-cxx.h"
+#include "kestro/dialogs/kestro-preferences-dialog.h"
 
 namespace {
 
@@ -21,9 +22,8 @@ void close_all_windows(KestroWindow*) {
     gtk_widget_destroy(window);
 }
 
-void show_preferences([[maybe_unused]] KestroWindow* self) {
-  // PENDING: show kestro_preferences_dialog_new(GTK_WINDOW(self)) and pass it to
-  // kestro_application_take_window
+void show_preferences(KestroWindow* self) {
+  kestro_show_preferences_dialog(GTK_WINDOW(self));
 }
 
 void show_about(KestroWindow* self) {
