@@ -133,7 +133,7 @@ void position_menu(GtkMenu* menu, int* x, int* y, gboolean* push_in, gpointer da
   gtk_widget_size_request(GTK_WIDGET(menu), &menu_size);
   gdk_window_get_origin(gtk_widget_get_window(widget), x, y);
   *x += widget->allocation.x + border;
-  *y += widget->allocation.y + own_size.height - border;
+  *y += widget->allocation.y + (widget->allocation.height + own_size.height) / 2 - border;
 
   GdkScreen* screen = gtk_widget_get_screen(widget);
   GdkRectangle monitor;
@@ -199,7 +199,11 @@ static void kestro_location_entry_init(KestroLocationEntry* self) {
 
   s.button = glue::sink(gtk_toggle_button_new());
   gtk_container_add(GTK_CONTAINER(s.button.get()), gtk_arrow_new(GTK_ARROW_DOWN, GTK_SHADOW_NONE));
-  gtk_box_pack_start(GTK_BOX(self), s.button.get(), FALSE, FALSE, 0);
+  // In a tall toolbar the entry keeps its height, and so should the button.
+  GtkWidget* centered = gtk_alignment_new(0.5F, 0.5F, 1, 0);
+  gtk_container_add(GTK_CONTAINER(centered), s.button.get());
+  gtk_widget_show(centered);
+  gtk_box_pack_start(GTK_BOX(self), centered, FALSE, FALSE, 0);
   for (const char* signal : {"clicked", "pressed"})
     glue::on(s.button.get(), signal, self, [self] { drop_down(self); });
 

@@ -83,7 +83,7 @@ void forget_new_files(View* self) {
 GClosure* expect_new_folder(View* self) {
   forget_new_files(self);
   self->state.new_files_closure = glue::closure([self](gpointer /*job*/, const KestroVfsPathList& paths) {
-    const auto folder = glue::retain(paths.size() == 1 ? kestro_file_cache_lookup(paths[0].get()) : nullptr);
+    const auto folder = paths.size() == 1 ? kestro_file_get_for_path(paths[0].get(), nullptr) : nullptr;
     if (folder && kestro_file_is_directory(folder.get()))
       kestro_navigator_change_directory(KESTRO_NAVIGATOR(self), folder.get());
   });
@@ -188,6 +188,7 @@ void row_collapsed(GtkTreeView* tree_view, GtkTreeIter* /*iter*/, GtkTreePath* /
 // Drops
 
 void expand_drop_row(View* self) {
+  kestro_drop_target_stop_scrolling(GTK_WIDGET(self));
   GtkTreePath* path = nullptr;
   gtk_tree_view_get_drag_dest_row(GTK_TREE_VIEW(self), &path, nullptr);
   if (const auto row = glue::own(path)) gtk_tree_view_expand_row(GTK_TREE_VIEW(self), row.get(), FALSE);

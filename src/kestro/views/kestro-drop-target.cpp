@@ -8,6 +8,7 @@
 
 namespace {
 
+constexpr const char* kTargetKey = "kestro-drop-target";
 constexpr int kScrollMargin = 40;
 constexpr guint kScrollInterval = 50;
 constexpr GdkDragAction kFileActions = GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK;
@@ -81,6 +82,8 @@ class DropTarget {
     }
   }
 
+  void stop_scrolling() { scroll_timer_.reset(); }
+
   void destroy() {
     destroyed_ = true;
     leave();
@@ -105,6 +108,7 @@ class DropTarget {
     if (!action || paths.empty()) return false;
 
     const KestroDropSpot spot = site_.mark(context, paths, point.x, point.y);
+    leave();  // or a hover timer that marking has started would go off while the user is being asked
     if (!spot.file)
       return spot.suggested && site_.drop_without_file && site_.drop_without_file(paths, point.x, point.y);
     if (!(spot.actions & kFileActions)) return false;
@@ -154,7 +158,7 @@ KestroDropSpot kestro_drop_spot_for_file(KestroFile* file, const KestroVfsPathLi
 }
 
 void kestro_drop_target_attach(GtkWidget* widget, KestroDropSite site) {
-  DropTarget* target = &glue::set_data(widget, "kestro-drop-target", DropTarget(widget, std::move(site)));
+  DropTarget* target = &glue::set_data(widget, kTargetKey, DropTarget(widget, std::move(site)));
   glue::on(widget, "drag-motion", [target](GdkDragContext* context, int x, int y, guint time) {
     return target->motion(context, x, y, time);
   });
@@ -167,6 +171,10 @@ void kestro_drop_target_attach(GtkWidget* widget, KestroDropSite site) {
              target->receive(context, data, time);
            });
   glue::on(widget, "destroy", [target] { target->destroy(); });
+}
+
+void kestro_drop_target_stop_scrolling(GtkWidget* widget) {
+  glue::get_data<DropTarget>(widget, kTargetKey)->stop_scrolling();
 }
 
 int kestro_drop_target_scroll_step(int position, int size) {

@@ -43,5 +43,8 @@ struct KestroDropSite {
 // gtk_drag_dest_find_target picks another target go on to handlers connected later and to the class.
 void kestro_drop_target_attach(GtkWidget* widget, KestroDropSite site);
 
+// Until the pointer moves again.
+void kestro_drop_target_stop_scrolling(GtkWidget* widget);
+
 // How far one autoscroll tick moves for a pointer at `position` in a window of that size.
 int kestro_drop_target_scroll_step(int position, int size);
