@@ -1,0 +1,158 @@
+// The preferences and the metadata store.
+#include <sys/types.h>
+// tdb.h needs <sys/types.h> first.
+#include <tdb.h>
+
+#include "kestro/model/kestro-preferences.h"
+#include "model-fixture.h"
+
+namespace {
+
+using namespace std::string_literals;
+using testing::HasSubstr;
+
+class Preferences : public test::VfsTest {
+ protected:
+  const std::string rc = g_get_user_config_dir() + "/Kestro/kestrorc"s;
+};
+
+TEST_F(Preferences, AreWrittenWholeAfterAChangeAndSurviveARestart) {
+  auto preferences = kestro_preferences_get();
+  g_object_set(preferences.get(), "last-window-width", 640, nullptr);  // the default
+  test::settle();
+  EXPECT_FALSE(test::exists(rc));
+
+  g_object_set(preferences.get(), "misc-date-style", KESTRO_DATE_STYLE_ISO, "last-view", "KestroDetailsView",
+               nullptr);
+  test::settle();
+  const std::string text = test::read_file(rc);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '='), 43);
+  for (const char* line : {"[Configuration]\nDefaultView=void\nAlwaysNewWindow=FALSE\n",
+                           "\nMiscDateStyle=KESTRO_DATE_STYLE_ISO\n", "\nLastSortOrder=GTK_SORT_ASCENDING\n",
+                           "\nMiscSingleClickTimeout=500\n"})
+    EXPECT_THAT(text, HasSubstr(line));
+
+  kestro_preferences_set_boolean("misc-folders-first", false);
+  preferences.reset();  // with the write still pending
+  preferences = kestro_preferences_get();
+  EXPECT_FALSE(kestro_preferences_get_boolean("misc-folders-first"));
+  EXPECT_EQ(glue::get_property<int>(preferences.get(), "misc-date-style"), KESTRO_DATE_STYLE_ISO);
+  EXPECT_EQ(glue::get_property<std::string>(preferences.get(), "last-view"), "KestroDetailsView");
+}
+
+TEST_F(Preferences, OddValuesReadAsTheRulesSay) {
+  test::write_file(rc,
+                   "\xff\xfe junk\n[Configuration]\nMiscCaseSensitive=false\nLastIconViewZoomLevel=normal\n"
+                   "LastWindowWidth=wide\nLastWindowHeight=300px\n");
+  const auto preferences = kestro_preferences_get();
+  const std::pair<const char*, int> kExpected[]{{"misc-case-sensitive", true},
+                                                {"last-icon-view-zoom-level", KESTRO_ZOOM_LEVEL_WAV4},
+                                                {"last-window-width", 640},
+                                                {"last-window-height", 300}};
+  for (const auto& [name, value] : kExpected)
+    EXPECT_EQ(glue::get_property<int>(preferences.get(), name), value) << name;
+}
+
+TEST_F(Preferences, AnEditByHandIsTakenUpAndNotWrittenBack) {
+  const auto preferences = kestro_preferences_get();
+  const test::Counter notified(preferences.get(), "notify::show-toolbar");
+  test::write_file(rc, "[Configuration]\nShowToolbar=TRUE\n");
+  ASSERT_TRUE(test::run_until([&] { return notified.count > 0; }));
+  test::settle();
+  EXPECT_TRUE(kestro_preferences_get_boolean("show-toolbar"));
+  EXPECT_EQ(test::read_file(rc), "[Configuration]\nShowToolbar=TRUE\n");
+}
+
+TEST_F(Preferences, AFailedWriteWarnsAndKeepsTheOldFile) {
+  test::write_file(rc, "[Configuration]\nShowToolbar=TRUE\n");
+  const auto preferences = kestro_preferences_get();
+  const test::ExpectedLog warning("Failed to store kestro preferences.");
+  kestro_preferences_set_boolean("show-toolbar", false);
+  test::limit_file_size(100);
+  test::settle();
+  test::limit_file_size(-1);
+  EXPECT_EQ(test::read_file(rc), "[Configuration]\nShowToolbar=TRUE\n");
+}
+
+TEST(ZoomLevel, ConvertsToAndFromIconSizes) {
+  for (const auto& [pixels, level] : {std::pair{1, 0}, {16, 0}, {17, 1}, {100, 6}, {1024, 10}, {2000, 10}})
+    EXPECT_EQ(kestro_zoom_level_for_icon_size(pixels), level) << pixels;
+  glue::Value size(KESTRO_TYPE_ICON_SIZE);
+  ASSERT_TRUE(
+      g_value_transform(glue::Value(KESTRO_TYPE_ZOOM_LEVEL, KESTRO_ZOOM_LEVEL_NORMAL).get(), size.get()));
+  EXPECT_EQ(size.as<int>(), 48);
+}
+
+// Each call opens the database anew, so whatever it finds came from the file.
+class Metafile : public test::VfsTest {
+ protected:
+  static std::string fetch(const char* name, KestroMetafileKey key) {
+    return kestro_metafile_fetch(kestro_metafile_get_default().get(), test::vfs_path(name).get(), key,
+                                 "default");
+  }
+
+  static void store(const char* name, KestroMetafileKey key, const char* value,
+                    KestroMetafileScope scopes = KESTRO_METAFILE_SCOPE_SELF) {
+    kestro_metafile_store(kestro_metafile_get_default().get(), test::vfs_path(name).get(), key, value,
+                          "default", scopes);
+  }
+
+  // Returns the old record, and replaces it when given a new one.
+  std::optional<std::string> record(std::string name, std::optional<std::string> replacement = {}) {
+    const auto bytes = [](std::string& text) {
+      return TDB_DATA{reinterpret_cast<guchar*>(text.data()), text.size()};
+    };
+    tdb_context* tdb = tdb_open(database.c_str(), 0, TDB_DEFAULT, O_RDWR, 0600);
+    const TDB_DATA old = tdb_fetch(tdb, bytes(name));
+    if (replacement) tdb_store(tdb, bytes(name), bytes(*replacement), TDB_REPLACE);
+    tdb_close(tdb);
+    const auto owned = glue::own(old.dptr);
+    return owned ? std::optional(std::string(reinterpret_cast<char*>(old.dptr), old.dsize)) : std::nullopt;
+  }
+
+  const std::string database = g_get_user_cache_dir() + "/Kestro/metafile.tdb"s;
+};
+
+TEST_F(Metafile, FoldersHandDownEverythingButEmblems) {
+  store("/a/b", KESTRO_METAFILE_KEY_ZOOM, "self");
+  store("/a/b", KESTRO_METAFILE_KEY_ZOOM, "children", KESTRO_METAFILE_SCOPE_CHILDREN);
+  store("/a/b", KESTRO_METAFILE_KEY_ZOOM, "deeper", KESTRO_METAFILE_SCOPE_DESCENDANTS);
+  store("/a/b", KESTRO_METAFILE_KEY_EMBLEMS, "new", KESTRO_METAFILE_SCOPE_ALL);
+  const std::pair<const char*, const char*> kExpected[]{
+      {"/a", "default"},      {"/a/b", "self"},         {"/a/b/c", "children"},
+      {"/a/b/c/d", "deeper"}, {"/a/b/c/d/e", "deeper"}, {"trash:///a/b", "default"}};
+  for (const auto& [name, value] : kExpected) EXPECT_EQ(fetch(name, KESTRO_METAFILE_KEY_ZOOM), value) << name;
+  EXPECT_EQ(fetch("/a/b", KESTRO_METAFILE_KEY_EMBLEMS), "new");
+  EXPECT_EQ(fetch("/a/b/c", KESTRO_METAFILE_KEY_EMBLEMS), "default");
+}
+
+TEST_F(Metafile, RecordsKeepTheirFormatAndGoWithTheirLastEntry) {
+  store("/a", KESTRO_METAFILE_KEY_ZOOM, "48", KESTRO_METAFILE_SCOPE_ALL);
+  store("/a", KESTRO_METAFILE_KEY_EMBLEMS, "new");
+  EXPECT_EQ(record("/a"), "\0new\0\0\0\0\00248\0"s);
+  EXPECT_EQ(record("/a/**/"), "\00248\0"s);
+  store("/a", KESTRO_METAFILE_KEY_ZOOM, "default");
+  EXPECT_EQ(record("/a"), "\0new\0\0\0\0"s);
+  store("/a", KESTRO_METAFILE_KEY_EMBLEMS, "default");
+  EXPECT_EQ(record("/a"), std::nullopt);
+}
+
+TEST_F(Metafile, DamageReadsAsTheDefault) {
+  store("/a", KESTRO_METAFILE_KEY_ZOOM, "48");
+  for (const std::string& damaged : {"\00248\0\0\0"s, "\002487"s, ""s}) {
+    record("/a", damaged);
+    EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
+  }
+  test::write_file(database, "not a database");
+  EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
+  store("/a", KESTRO_METAFILE_KEY_ZOOM, "64");
+  EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "64");
+
+  unlink(database.c_str());
+  test::make_folder(database);
+  const test::ExpectedLog warning("Failed to open metafile database in");
+  store("/a", KESTRO_METAFILE_KEY_ZOOM, "64");
+  EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
+}
+
+}  // namespace
