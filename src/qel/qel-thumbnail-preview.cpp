@@ -189,5 +189,6 @@ void qel_gtk_file_chooser_add_thumbnail_preview(GtkFileChooser* chooser) {
     qel_thumbnail_preview_show_uri(QEL_THUMBNAIL_PREVIEW(preview), glue::or_null(uri));
   };
   glue::on(chooser, "update-preview", preview, update);
+  glue::on(chooser, "selection-changed", preview, update);  // a file selected by name asks for no preview
   update();
 }

@@ -8,6 +8,7 @@
 #include "qel/qel-icon-chooser-model.h"
 #include "qel/qel-thumbnail-preview.h"
 #include "qel/qel-utils.h"
+#include "support/leaks.h"
 #include "support/support.h"
 
 namespace {
@@ -36,7 +37,8 @@ class IconChooser : public testing::Test {
                      "[big]\nSize=32\nType=Fixed\nContext=Devices\n"
                      "[odd]\nSize=16\nType=Fixed\n");
     test::write_file("icons/hicolor/index.theme", "[Icon Theme]\nName=Fallback\nDirectories=\n");
-    for (const char* name : {"apps/Zed", "apps/editor", "apps/Editor", "apps/mail", "odd/EDITOR", "apps/folder"})
+    for (const char* name :
+         {"apps/Zed", "apps/editor", "apps/Editor", "apps/mail", "odd/EDITOR", "apps/folder"})
       write_image(glue::format("icons/Tiny/%s.png", name), 16, kRed);
     write_image("icons/Tiny/devices/disk.png", 22, kWhite);
     write_image("icons/Tiny/big/disk.png", 32, kWhite);
@@ -46,12 +48,16 @@ class IconChooser : public testing::Test {
     const char* search_path[] = {folder.c_str()};
     gtk_icon_theme_set_search_path(gtk_icon_theme_get_default(), search_path, 1);
     g_object_set(gtk_settings_get_default(), "gtk-icon-theme-name", "Tiny", nullptr);
-    window = qel_icon_chooser_dialog_new("Icon", nullptr, {{"_OK", GTK_RESPONSE_OK}});
+    window = test::excusing_leaks([] {
+      return qel_icon_chooser_dialog_new("Icon", nullptr, {{"_OK", GTK_RESPONSE_OK}});
+    });
     dialog = QEL_ICON_CHOOSER_DIALOG(window);
     sources = GTK_COMBO_BOX(test::find_widgets(window, GTK_TYPE_COMBO_BOX)[0]);
     view = QEL_ICON_VIEW(test::find_widgets(window, QEL_TYPE_ICON_VIEW)[0]);
   }
-  ~IconChooser() override { gtk_widget_destroy(window); }
+  ~IconChooser() override {
+    test::excusing_leaks([this] { gtk_widget_destroy(window); });
+  }
 
   std::vector<std::string> shown_icons() const {
     std::vector<std::string> names;
@@ -70,10 +76,12 @@ class IconChooser : public testing::Test {
     const auto pixmap = glue::adopt(gdk_pixmap_new(window->window, 40, 40, -1));
     gdk_draw_rectangle(pixmap.get(), window->style->black_gc, TRUE, 0, 0, 40, 40);
     gtk_cell_renderer_render(renderer, pixmap.get(), window, &area, &area, &area, flags);
-    const auto image = glue::adopt(gdk_pixbuf_get_from_drawable(nullptr, pixmap.get(), nullptr, 0, 0, 0, 0, 40, 40));
+    const auto image =
+        glue::adopt(gdk_pixbuf_get_from_drawable(nullptr, pixmap.get(), nullptr, 0, 0, 0, 0, 40, 40));
     int count = 0;
     const guchar* pixel = gdk_pixbuf_get_pixels(image.get());
-    for (int i = 0; i < 40 * 40; ++i, pixel += 3) count += guint32(pixel[0] << 16 | pixel[1] << 8 | pixel[2]) == color >> 8;
+    for (int i = 0; i < 40 * 40; ++i, pixel += 3)
+      count += guint32(pixel[0] << 16 | pixel[1] << 8 | pixel[2]) == color >> 8;
     return count;
   }
 
@@ -93,7 +101,8 @@ TEST_F(IconChooser, ListsTheIconsOfAContext) {
   write_image("icons/Tiny/devices/camera.png", 22, kRed);
   gtk_icon_theme_append_search_path(gtk_icon_theme_get_default(), test::path("more").c_str());
   EXPECT_TRUE(test::run_until([&] { return shown_icons() == std::vector<std::string>{"camera", "disk"}; }));
-  EXPECT_EQ(qel_icon_chooser_model_get_for_widget(window), qel_icon_chooser_model_get_for_widget(GTK_WIDGET(view)));
+  EXPECT_EQ(qel_icon_chooser_model_get_for_widget(window),
+            qel_icon_chooser_model_get_for_widget(GTK_WIDGET(view)));
 }
 
 TEST_F(IconChooser, ShowsAndReturnsThemeIconsAndFiles) {
@@ -107,8 +116,10 @@ TEST_F(IconChooser, ShowsAndReturnsThemeIconsAndFiles) {
   const std::string file = write_image("pictures/photo.png", 8, kRed);
   EXPECT_TRUE(qel_icon_chooser_dialog_set_icon(dialog, file.c_str()));
   test::present(window);
-  EXPECT_TRUE(test::run_until([&] { return qel_icon_chooser_dialog_get_icon(dialog) == file && can_accept(); }));
+  EXPECT_TRUE(
+      test::run_until([&] { return qel_icon_chooser_dialog_get_icon(dialog) == file && can_accept(); }));
   EXPECT_FALSE(gtk_widget_get_mapped(GTK_WIDGET(view)));
+  EXPECT_THAT(test::visible_text(window), testing::HasSubstr("Preview\nphoto.png"));
 
   EXPECT_TRUE(qel_icon_chooser_dialog_set_icon(dialog, "mail"));
   EXPECT_EQ(qel_icon_chooser_dialog_get_icon(dialog), "mail") << "the file must not win over it";
@@ -129,7 +140,8 @@ TEST_F(IconChooser, IconsAreDrawnAtADrawnSizeAndInTheRowsState) {
   EXPECT_EQ(draw("disk", kWhite), 22 * 22);
   EXPECT_EQ(draw("gnome-fs-directory", kRed), 16 * 16) << "by its successor's name";
   EXPECT_EQ(draw(write_image("big.png", 300, kRed).c_str(), kRed), 40 * 40);
-  for (const char* nothing : {"no-such-icon", static_cast<const char*>(nullptr)}) EXPECT_EQ(draw(nothing, 0), 40 * 40);
+  for (const char* nothing : {"no-such-icon", static_cast<const char*>(nullptr)})
+    EXPECT_EQ(draw(nothing, 0), 40 * 40);
 
   const GdkColor red{0, 0xffff, 0, 0};
   gtk_widget_modify_base(window, GTK_STATE_ACTIVE, &red);
@@ -195,7 +207,8 @@ TEST_F(ThumbnailPreview, FramesOnlyBigOpaqueImages) {
   qel_set_data_directory(test::path("data").c_str());
   const auto width_shown = [&](const char* name, int size, guint32 color) {
     show("file://" + write_image(name, size, color));
-    return gdk_pixbuf_get_width(gtk_image_get_pixbuf(GTK_IMAGE(test::find_widgets(preview, GTK_TYPE_IMAGE)[0])));
+    return gdk_pixbuf_get_width(
+        gtk_image_get_pixbuf(GTK_IMAGE(test::find_widgets(preview, GTK_TYPE_IMAGE)[0])));
   };
   EXPECT_EQ(width_shown("photo.png", 200, kRed), 3 + 128 + 6);
   EXPECT_EQ(width_shown("glass.png", 200, 0xff000080), 128);

@@ -25,13 +25,14 @@ void pack(GtkCellLayout* layout, GtkCellRenderer* renderer, bool at_end) {
 }
 
 void add_attribute(GtkCellLayout* layout, GtkCellRenderer* renderer, const char* attribute, int column) {
-  change_cell(layout, renderer,
-              [&](Cell& cell) { cell.attributes.emplace(cell.attributes.begin(), attribute, column); });
+  change_cell(layout, renderer, [&](QelIconViewCellInfo& cell) {
+    cell.attributes.emplace(cell.attributes.begin(), attribute, column);
+  });
 }
 
 void set_cell_data_func(GtkCellLayout* layout, GtkCellRenderer* renderer, GtkCellLayoutDataFunc function,
                         gpointer data, GDestroyNotify destroy) {
-  change_cell(layout, renderer, [&](Cell& cell) {
+  change_cell(layout, renderer, [&](QelIconViewCellInfo& cell) {
     cell.data_function = function;
     cell.data.reset(
         data, destroy ? destroy : [](gpointer) {});
@@ -39,7 +40,7 @@ void set_cell_data_func(GtkCellLayout* layout, GtkCellRenderer* renderer, GtkCel
 }
 
 void clear_attributes(GtkCellLayout* layout, GtkCellRenderer* renderer) {
-  change_cell(layout, renderer, [](Cell& cell) { cell.attributes.clear(); });
+  change_cell(layout, renderer, [](QelIconViewCellInfo& cell) { cell.attributes.clear(); });
 }
 
 void clear(GtkCellLayout* layout) {
@@ -55,7 +56,7 @@ void reorder(GtkCellLayout* layout, GtkCellRenderer* renderer, int position) {
   auto& cells = self->state.cells;
   const int old_position = position_of_cell(self, renderer);
   if (old_position == kNone) return;
-  Cell cell = std::move(cells[old_position]);
+  QelIconViewCellInfo cell = std::move(cells[old_position]);
   cells.erase(cells.begin() + old_position);
   const bool is_inside = position >= 0 && position < std::ssize(cells);
   cells.insert(is_inside ? cells.begin() + position : cells.end(), std::move(cell));
@@ -64,7 +65,7 @@ void reorder(GtkCellLayout* layout, GtkCellRenderer* renderer, int position) {
 
 GList* get_cells(GtkCellLayout* layout) {
   GList* renderers = nullptr;
-  for (const Cell& cell : QEL_ICON_VIEW(layout)->state.cells)
+  for (const QelIconViewCellInfo& cell : QEL_ICON_VIEW(layout)->state.cells)
     renderers = g_list_append(renderers, cell.renderer.get());
   return renderers;
 }
@@ -73,7 +74,8 @@ GList* get_cells(GtkCellLayout* layout) {
 void update_own_cell(QelIconView* self, GtkCellRenderer*& renderer, GtkCellRenderer* (*make)(), bool at_end,
                      const char* attribute, int column) {
   if (column == -1) {
-    std::erase_if(self->state.cells, [renderer](const Cell& cell) { return cell.renderer == renderer; });
+    std::erase_if(self->state.cells,
+                  [renderer](const QelIconViewCellInfo& cell) { return cell.renderer == renderer; });
     renderer = nullptr;
     return;
   }
@@ -135,8 +137,9 @@ void init_cell_layout(GtkCellLayoutIface* iface) {
 
 int position_of_cell(QelIconView* self, GtkCellRenderer* renderer) {
   const auto& cells = self->state.cells;
-  const auto found = std::find_if(cells.begin(), cells.end(),
-                                  [renderer](const Cell& cell) { return cell.renderer == renderer; });
+  const auto found = std::find_if(cells.begin(), cells.end(), [renderer](const QelIconViewCellInfo& cell) {
+    return cell.renderer == renderer;
+  });
   return found == cells.end() ? kNone : static_cast<int>(found - cells.begin());
 }
 
@@ -147,7 +150,7 @@ GtkCellRenderer* renderer_at(QelIconView* self, int position) {
 
 std::vector<CellStyle> cell_styles(QelIconView* self) {
   std::vector<CellStyle> styles;
-  for (const Cell& cell : self->state.cells) {
+  for (const QelIconViewCellInfo& cell : self->state.cells) {
     CellStyle& style = styles.emplace_back();
     style.at_end = cell.at_end;
     gtk_cell_renderer_get_alignment(cell.renderer.get(), &style.xalign, &style.yalign);
@@ -158,7 +161,7 @@ std::vector<CellStyle> cell_styles(QelIconView* self) {
 
 bool set_cell_data(QelIconView* self, int index) {
   GtkTreeModel* model = self->state.model.get();
-  for (const Cell& cell : self->state.cells) {
+  for (const QelIconViewCellInfo& cell : self->state.cells) {
     // Looked up for each cell: a renderer that finds its file gone may have the row removed.
     GtkTreeIter iter;
     if (!model || index < 0 || !gtk_tree_model_iter_nth_child(model, &iter, nullptr, index)) return false;
@@ -177,7 +180,7 @@ void measure_item(QelIconView* self, int index) {
   auto& s = self->state;
   const bool has_row = set_cell_data(self, index);
   std::vector<CellSize> sizes;
-  for (const Cell& cell : s.cells) {
+  for (const QelIconViewCellInfo& cell : s.cells) {
     CellSize& measured = sizes.emplace_back();
     measured.visible = has_row && gtk_cell_renderer_get_visible(cell.renderer.get());
     if (!measured.visible) continue;
@@ -242,7 +245,7 @@ void stop_editing(QelIconView* self, bool cancel) {
 
 void remove_editable(QelIconView* self) {
   auto& s = self->state;
-  const Editing editing = std::exchange(s.editing, {});
+  const QelIconViewChild editing = std::exchange(s.editing, {});
   redraw_item(self, std::exchange(s.marks.edited, kNone));
   gtk_widget_unparent(editing.editable.get());
 }

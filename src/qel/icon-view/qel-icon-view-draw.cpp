@@ -114,7 +114,7 @@ void paint_band(QelIconView* self, const GdkEventExpose* event, bool outline) {
 
 }  // namespace
 
-gboolean expose(GtkWidget* widget, GdkEventExpose* event) {
+gboolean qel_icon_view_expose_event(GtkWidget* widget, GdkEventExpose* event) {
   auto* self = QEL_ICON_VIEW(widget);
   auto& s = self->state;
   if (event->window != s.bin_window) return FALSE;

@@ -29,8 +29,8 @@ int aligned(float alignment, int room) {
 }  // namespace
 
 void Grid::clear() {
-  line_starts_ = {};
-  thickness_sums_ = {};
+  line_starts_ = std::vector<int>();  // gives the memory back
+  thickness_sums_ = std::vector<int64_t>();
   breadth_ = estimate_ = 0;
 }
 

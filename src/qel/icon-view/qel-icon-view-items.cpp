@@ -4,7 +4,7 @@
 
 namespace qel::icon_view {
 
-static_assert(sizeof(Item) == 4);
+static_assert(sizeof(QelIconViewItem) == 4);
 
 Range Range::joined(Range other) const {
   if (empty()) return other;
@@ -25,7 +25,7 @@ Shape make_shape(std::vector<CellSize> cells, bool stacked, int spacing) {
 }
 
 void Items::reset(int count) {
-  slots_ = std::vector<Item>(count);
+  slots_ = std::vector<QelIconViewItem>(count);
   gap_start_ = gap_size_ = selected_count_ = 0;
   selection_bounds_ = {};
   forget_shapes();
@@ -44,10 +44,10 @@ void Items::insert(int index) {
   move_gap(index);
   if (gap_size_ == 0) {
     const int room = size() / 4 + 64;
-    slots_.insert(slots_.begin() + index, room, Item{});
+    slots_.insert(slots_.begin() + index, room, QelIconViewItem{});
     gap_size_ = room;
   }
-  slots_[gap_start_++] = Item{};
+  slots_[gap_start_++] = QelIconViewItem{};
   --gap_size_;
   if (index < selection_bounds_.end) ++selection_bounds_.end;
   if (index < selection_bounds_.begin) ++selection_bounds_.begin;
@@ -62,7 +62,7 @@ void Items::erase(int index) {
 }
 
 void Items::reorder(std::span<const int> old_index_by_new) {
-  std::vector<Item> reordered;
+  std::vector<QelIconViewItem> reordered;
   reordered.reserve(old_index_by_new.size());
   for (const int old_index : old_index_by_new) reordered.push_back((*this)[old_index]);
   slots_ = std::move(reordered);
@@ -79,13 +79,13 @@ void Items::set_shape(int index, Shape shape) {
 
 void Items::forget_shapes() {
   static const Shape kUnknown;
-  for (Item& item : slots_) item.shape = item.measured = item.surveyed = 0;
+  for (QelIconViewItem& item : slots_) item.shape = item.measured = item.surveyed = 0;
   shape_numbers_.clear();
   shapes_ = {&kUnknown};
 }
 
 bool Items::select(int index, bool selected) {
-  Item& item = (*this)[index];
+  QelIconViewItem& item = (*this)[index];
   if (item.selected == selected) return false;
   item.selected = selected;
   selected_count_ += selected ? 1 : -1;

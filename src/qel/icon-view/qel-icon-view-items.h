@@ -44,7 +44,7 @@ struct Shape {
 // The shape of cells that are stacked, or else side by side.
 Shape make_shape(std::vector<CellSize> cells, bool stacked, int spacing);
 
-struct Item {
+struct QelIconViewItem {
   uint32_t shape : 28 = 0;    // 0 until first measured; afterwards the best that is known
   uint32_t measured : 1 = 0;  // the shape is current
   uint32_t surveyed : 1 = 0;  // was considered in the search for the widest items
@@ -59,8 +59,8 @@ class Items {
 
   int size() const { return static_cast<int>(slots_.size()) - gap_size_; }
   bool contains(int index) const { return index >= 0 && index < size(); }
-  Item& operator[](int index) { return slots_[slot_of(index)]; }
-  const Item& operator[](int index) const { return slots_[slot_of(index)]; }
+  QelIconViewItem& operator[](int index) { return slots_[slot_of(index)]; }
+  const QelIconViewItem& operator[](int index) const { return slots_[slot_of(index)]; }
 
   void reset(int count);
   void insert(int index);
@@ -82,7 +82,7 @@ class Items {
   size_t slot_of(int index) const { return index < gap_start_ ? index : index + gap_size_; }
   void move_gap(int index);
 
-  std::vector<Item> slots_;
+  std::vector<QelIconViewItem> slots_;
   int gap_start_ = 0;
   int gap_size_ = 0;
 

@@ -12,7 +12,7 @@ namespace qel::icon_view {
 
 using Path = glue::Owned<GtkTreePath>;
 
-struct Cell {
+struct QelIconViewCellInfo {
   glue::Ref<GtkCellRenderer> renderer;
   bool at_end = false;
   std::vector<std::pair<std::string, int>> attributes;  // property and model column
@@ -46,7 +46,8 @@ struct Alignment {
   float column = 0;
 };
 
-struct Editing {
+// The editor of a cell, the only child that the view ever has.
+struct QelIconViewChild {
   glue::Ref<GtkWidget> editable;
   glue::Ref<GtkCellRenderer> renderer;
   glue::Connection remove_widget;
@@ -88,14 +89,14 @@ struct QelIconView {
     qel::icon_view::Items items;
     qel::icon_view::Marks marks;
 
-    std::vector<qel::icon_view::Cell> cells;
+    std::vector<qel::icon_view::QelIconViewCellInfo> cells;
     int cursor_cell = qel::icon_view::kNone;
     int text_column = -1;
     int markup_column = -1;
     int pixbuf_column = -1;
     GtkCellRenderer* text_cell = nullptr;
     GtkCellRenderer* pixbuf_cell = nullptr;
-    qel::icon_view::Editing editing;
+    qel::icon_view::QelIconViewChild editing;
 
     qel::icon_view::Metrics settings;  // as set by the properties; the grid has those it was arranged with
     qel::icon_view::Grid grid{items};
@@ -200,7 +201,7 @@ void scroll_to_target(QelIconView* self);
 void place_bin_window(QelIconView* self);
 
 // qel-icon-view-draw.cpp
-gboolean expose(GtkWidget* widget, GdkEventExpose* event);
+gboolean qel_icon_view_expose_event(GtkWidget* widget, GdkEventExpose* event);
 void redraw_item(QelIconView* self, int index);
 
 // qel-icon-view-selection.cpp. Those that return whether something changed emit nothing.

@@ -38,7 +38,7 @@ bool is_covered(const Place& place, const GdkRectangle& band, bool has_shape) {
 }
 
 bool set_in_band(QelIconView* self, int index, bool in_band) {
-  Item& item = self->state.items[index];
+  QelIconViewItem& item = self->state.items[index];
   if (item.in_band == in_band) return false;
   item.in_band = in_band;
   return set_selected(self, index, !item.selected);

@@ -220,7 +220,7 @@ static void qel_icon_view_class_init(QelIconViewClass* klass) {
   widget_class->realize = realize;
   widget_class->unrealize = unrealize;
   widget_class->style_set = style_set;
-  widget_class->expose_event = expose;
+  widget_class->expose_event = qel_icon_view_expose_event;
   GTK_CONTAINER_CLASS(klass)->remove = remove;
   GTK_CONTAINER_CLASS(klass)->forall = forall;
 
