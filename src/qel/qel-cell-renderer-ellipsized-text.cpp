@@ -50,7 +50,8 @@ void render(GtkCellRenderer* renderer, GdkWindow* window, GtkWidget* widget, Gdk
     parent_class()->get_size(renderer, widget, &area, &box.x, &box.y, &box.width, &box.height);
     box.x += area.x;
     box.y += area.y;
-    if (flags & GTK_CELL_RENDERER_SELECTED) qel_cell_renderer_draw_selection(window, widget, box);
+    if (flags & GTK_CELL_RENDERER_SELECTED)
+      qel_cell_renderer_draw_selection(window, widget, box, *expose_area);
     if (flags & GTK_CELL_RENDERER_FOCUSED) {
       gtk_paint_focus(gtk_widget_get_style(widget), window, gtk_widget_get_state(widget), nullptr, widget,
                       "icon_view", box.x, box.y, box.width, box.height);

@@ -40,15 +40,21 @@ GtkStateType qel_cell_renderer_selection_state(GtkWidget* widget) {
   return gtk_widget_has_focus(widget) ? GTK_STATE_SELECTED : GTK_STATE_ACTIVE;
 }
 
-void qel_cell_renderer_draw_selection(GdkWindow* window, GtkWidget* widget, const GdkRectangle& box) {
+void qel_cell_renderer_draw_selection(GdkWindow* window, GtkWidget* widget, const GdkRectangle& box,
+                                      const GdkRectangle& clip) {
   constexpr int kCut = 2;
   const int right = box.x + box.width;
   const int bottom = box.y + box.height;
   const GdkPoint corners[] = {{box.x + kCut, box.y},  {right - kCut, box.y},  {right, box.y + kCut},
                               {right, bottom - kCut}, {right - kCut, bottom}, {box.x + kCut, bottom},
                               {box.x, bottom - kCut}, {box.x, box.y + kCut}};
-  gdk_draw_polygon(window, gtk_widget_get_style(widget)->base_gc[qel_cell_renderer_selection_state(widget)],
-                   TRUE, corners, std::size(corners));
+  const auto cairo = glue::own(gdk_cairo_create(window));
+  gdk_cairo_rectangle(cairo.get(), &clip);
+  cairo_clip(cairo.get());
+  for (const GdkPoint& corner : corners) cairo_line_to(cairo.get(), corner.x, corner.y);
+  gdk_cairo_set_source_color(cairo.get(),
+                             &gtk_widget_get_style(widget)->base[qel_cell_renderer_selection_state(widget)]);
+  cairo_fill(cairo.get());
 }
 
 glue::Ref<GdkPixbuf> qel_cell_renderer_show_state(GtkCellRenderer* renderer, GtkWidget* widget,

@@ -15,7 +15,8 @@ int qel_cell_renderer_focus_border(GtkWidget* widget);
 GtkStateType qel_cell_renderer_selection_state(GtkWidget* widget);
 
 // Fills a box with cut corners in the selection's colour.
-void qel_cell_renderer_draw_selection(GdkWindow* window, GtkWidget* widget, const GdkRectangle& box);
+void qel_cell_renderer_draw_selection(GdkWindow* window, GtkWidget* widget, const GdkRectangle& box,
+                                      const GdkRectangle& clip);
 
 // The image tinted when the flags say selected, brightened when prelit, and greyed when the renderer or the
 // widget is insensitive.

@@ -5,6 +5,7 @@
 #include "glue/glue.h"
 #include "kestro/model/kestro-cell-geometry.h"
 #include "qel/image/qel-gdk-pixbuf.h"
+#include "qel/qel-cell-renderer-utils.h"
 
 GLUE_DEFINE_TYPE(KestroIconRenderer, kestro_icon_renderer, GTK_TYPE_CELL_RENDERER)
 
@@ -47,24 +48,6 @@ GdkRectangle centred_on(int x, int y, const GdkPixbuf* pixbuf) {
   return {x - width / 2, y - height / 2, width, height};
 }
 
-void draw(const Canvas& canvas, GdkPixbuf* pixbuf, const GdkRectangle& place) {
-  GdkRectangle part;
-  if (!gdk_rectangle_intersect(&canvas.exposed, &place, &part)) return;
-  gdk_draw_pixbuf(canvas.window, nullptr, pixbuf, part.x - place.x, part.y - place.y, part.x, part.y,
-                  part.width, part.height, GDK_RGB_DITHER_NORMAL, 0, 0);
-}
-
-glue::Ref<GdkPixbuf> greyed_out(GtkWidget* widget, GdkPixbuf* icon) {
-  const auto source = glue::own(gtk_icon_source_new());
-  gtk_icon_source_set_pixbuf(source.get(), icon);
-  // Without a size of its own, the style would scale the icon to a stock size.
-  gtk_icon_source_set_size(source.get(), GTK_ICON_SIZE_SMALL_TOOLBAR);
-  gtk_icon_source_set_size_wildcarded(source.get(), false);
-  return glue::adopt(gtk_style_render_icon(gtk_widget_get_style(widget), source.get(),
-                                           gtk_widget_get_direction(widget), GTK_STATE_INSENSITIVE,
-                                           GTK_ICON_SIZE_SMALL_TOOLBAR, widget, "gtkcellrendererpixbuf"));
-}
-
 glue::Ref<GdkPixbuf> in_state(KestroIconRenderer* self, GtkWidget* widget, glue::Ref<GdkPixbuf> icon,
                               GtkCellRendererState flags) {
   const auto& s = self->state;
@@ -73,14 +56,8 @@ glue::Ref<GdkPixbuf> in_state(KestroIconRenderer* self, GtkWidget* widget, glue:
   else if (kestro_file_is_hidden(s.file.get()))
     icon = qel_gdk_pixbuf_lucent(icon.get(), kHiddenOpacity);
 
-  if (s.follow_state && (flags & GTK_CELL_RENDERER_SELECTED)) {
-    const GtkStateType state = gtk_widget_has_focus(widget) ? GTK_STATE_SELECTED : GTK_STATE_ACTIVE;
-    icon = qel_gdk_pixbuf_colorize(icon.get(), &gtk_widget_get_style(widget)->base[state]);
-  }
-  if (s.follow_state && (flags & GTK_CELL_RENDERER_PRELIT)) icon = qel_gdk_pixbuf_spotlight(icon.get());
-
-  const bool sensitive = gtk_widget_get_state(widget) != GTK_STATE_INSENSITIVE && self->parent.sensitive;
-  return sensitive ? icon : greyed_out(widget, icon.get());
+  return qel_cell_renderer_show_state(&self->parent, widget, icon.get(),
+                                      s.follow_state ? flags : GtkCellRendererState{});
 }
 
 void draw_emblems(KestroIconRenderer* self, const Canvas& canvas, const GdkRectangle& icon) {
@@ -104,7 +81,7 @@ void draw_emblems(KestroIconRenderer* self, const Canvas& canvas, const GdkRecta
     const GdkRectangle& cell = canvas.cell;
     place.x = std::max(cell.x, std::min(place.x, cell.x + cell.width - place.width));
     place.y = std::max(cell.y, std::min(place.y, cell.y + cell.height - place.height));
-    draw(canvas, emblem.get(), place);
+    qel_cell_renderer_draw_image(canvas.window, emblem.get(), place, canvas.exposed);
   }
 }
 
@@ -127,11 +104,10 @@ void render(GtkCellRenderer* cell, GdkWindow* window, GtkWidget* widget, GdkRect
                                                       box.height, queue_limit(canvas), s.thumbnails);
   icon = qel_gdk_pixbuf_scale_down(icon.get(), true, cell_area->width, cell_area->height);
 
-  GdkRectangle place = centred_on(0, 0, icon.get());
-  place.x = cell_area->x + (cell_area->width - place.width) / 2;
-  place.y = cell_area->y + (cell_area->height - place.height) / 2;
+  const GdkRectangle place = qel_cell_renderer_center(*cell_area, icon.get());
   if (gdk_rectangle_intersect(expose_area, &place, nullptr))
-    draw(canvas, in_state(self, widget, std::move(icon), flags).get(), place);
+    qel_cell_renderer_draw_image(window, in_state(self, widget, std::move(icon), flags).get(), place,
+                                 *expose_area);
   if (s.emblems) draw_emblems(self, canvas, place);
 }
 

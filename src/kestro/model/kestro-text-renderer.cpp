@@ -3,6 +3,7 @@
 #include "kestro/model/kestro-cell-geometry.h"
 #include "kestro/model/kestro-pango-extensions.h"
 #include "kestro/model/kestro-text-renderer-private.h"
+#include "qel/qel-cell-renderer-utils.h"
 
 GLUE_DEFINE_TYPE(KestroTextRenderer, kestro_text_renderer, GTK_TYPE_CELL_RENDERER)
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr const char* kPathKey = "kestro-text-renderer-path";
 constexpr guint kFocusCheckDelay = 500;  // milliseconds
-constexpr int kCornerCut = 2;
 
 guint edited_signal;
 
@@ -46,10 +46,7 @@ void set_widget(KestroTextRenderer* self, GtkWidget* widget) {
     target.char_height = PANGO_PIXELS(pango_font_metrics_get_ascent(metrics.get()) +
                                       pango_font_metrics_get_descent(metrics.get()));
 
-    int padding = 0;
-    int line_width = 0;
-    gtk_widget_style_get(widget, "focus-padding", &padding, "focus-line-width", &line_width, nullptr);
-    target.focus_width = padding + line_width;
+    target.focus_width = qel_cell_renderer_focus_border(widget);
   }
   update_fixed_size(self);
 }
@@ -104,26 +101,9 @@ void get_size(GtkCellRenderer* cell, GtkWidget* widget, GdkRectangle* cell_area,
 
 GtkStateType text_state(GtkWidget* widget, GtkCellRendererState flags) {
   const GtkStateType widget_state = gtk_widget_get_state(widget);
-  if (flags & GTK_CELL_RENDERER_SELECTED)
-    return gtk_widget_has_focus(widget) ? GTK_STATE_SELECTED : GTK_STATE_ACTIVE;
+  if (flags & GTK_CELL_RENDERER_SELECTED) return qel_cell_renderer_selection_state(widget);
   if ((flags & GTK_CELL_RENDERER_PRELIT) && widget_state == GTK_STATE_PRELIGHT) return GTK_STATE_PRELIGHT;
   return widget_state == GTK_STATE_INSENSITIVE ? GTK_STATE_INSENSITIVE : GTK_STATE_NORMAL;
-}
-
-void fill_octagon(GdkWindow* window, const GdkRectangle* clip, const GdkRectangle& box,
-                  const GdkColor* color) {
-  const int right = box.x + box.width;
-  const int bottom = box.y + box.height;
-  const GdkPoint corners[]{{box.x + kCornerCut, box.y},  {right - kCornerCut, box.y},
-                           {right, box.y + kCornerCut},  {right, bottom - kCornerCut},
-                           {right - kCornerCut, bottom}, {box.x + kCornerCut, bottom},
-                           {box.x, bottom - kCornerCut}, {box.x, box.y + kCornerCut}};
-  const auto cairo = glue::own(gdk_cairo_create(window));
-  gdk_cairo_rectangle(cairo.get(), clip);
-  cairo_clip(cairo.get());
-  for (const GdkPoint& corner : corners) cairo_line_to(cairo.get(), corner.x, corner.y);
-  gdk_cairo_set_source_color(cairo.get(), color);
-  cairo_fill(cairo.get());
 }
 
 void render(GtkCellRenderer* cell, GdkWindow* window, GtkWidget* widget, GdkRectangle* /*background_area*/,
@@ -141,7 +121,7 @@ void render(GtkCellRenderer* cell, GdkWindow* window, GtkWidget* widget, GdkRect
   GtkStyle* style = gtk_widget_get_style(widget);
   const GtkStateType state = text_state(widget, flags);
   if (s.follow_state && (flags & GTK_CELL_RENDERER_SELECTED))
-    fill_octagon(window, expose_area, box, &style->base[state]);
+    qel_cell_renderer_draw_selection(window, widget, box, *expose_area);
   if (s.follow_state && (flags & GTK_CELL_RENDERER_FOCUSED)) {
     gtk_paint_focus(style, window, gtk_widget_get_state(widget), expose_area, widget, "icon_view", box.x,
                     box.y, box.width, box.height);
