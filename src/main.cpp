@@ -11,10 +11,10 @@
 #include "kestro-vfs/thumbnails/kestro-vfs-pixbuf-thumbnailer.h"
 #include "kestro/app/kestro-application.h"
 #include "kestro/app/kestro-program.h"
+#include "kestro/dialogs/kestro-preferences-dialog.h"
 #include "kestro/model/kestro-enum-types.h"
 #include "kestro/model/kestro-stock.h"
 #include "kestrox/kestrox.h"
-#include "kestro/dialogs/kestro-preferences-dialog.h"
 #include "libmivo4util/mivo-i18n.h"
 #include "libmivo4util/mivo-utils.h"
 #include "qel/qel-utils.h"
@@ -88,6 +88,13 @@ std::optional<Options> parse_command_line(int argc, char** argv) {
   return options;
 }
 
+// With no theme chosen, GTK would draw folders with its own small built-in image, scaled up. This counts as
+// a setting from a file, so a desktop that announces a theme later still wins.
+void ensure_icon_theme() {
+  const auto theme = glue::get_property<std::string>(gtk_settings_get_default(), "gtk-icon-theme-name");
+  if (theme.empty() || theme == "hicolor") gtk_rc_parse_string("gtk-icon-theme-name = \"Adwaita\"");
+}
+
 void print_version() {
   g_print("Ostranel %s (libmivo4util %s)\n\n%s\n", OSTRANEL_VERSION, mivo_version_string(),
           _("A fast and easy to use file manager for X11."));
@@ -147,6 +154,7 @@ int main(int argc, char** argv) {
 
   kestro_g_initialize_transformations();
   kestro_vfs_init();
+  ensure_icon_theme();
   kestro_stock_init();
   register_extensions();
   const int status = run_application(std::move(*options));

@@ -1,7 +1,6 @@
 #include "support/display.h"
 
 #include <gtest/gtest.h>
-#include <sanitizer/lsan_interface.h>
 
 #include "glue/fd.h"
 #include "glue/glue.h"
@@ -158,12 +157,3 @@ void screenshot(const std::string& file_name) {
 }
 
 }  // namespace test
-
-#ifdef __SANITIZE_ADDRESS__
-// GTK 2 never frees this string when it loads a themed icon. A suppression cannot single that out, because
-// stack traces end inside GLib, so this stands in for GIO's function (a copy, on Unix) and excuses it.
-extern "C" gchar* g_content_type_get_mime_type(const gchar* type) {
-  const __lsan::ScopedDisabler excused;
-  return g_strdup(type);
-}
-#endif

@@ -61,7 +61,9 @@ bool takes_types_of(KestroVfsMimeApplication* handler, const KestroFileList& fil
 
   std::unordered_set<const KestroVfsMimeInfo*> accepted;
   return std::all_of(files.begin(), files.end(), [&](const auto& file) {
-    if (!accepted.insert(kestro_file_get_mime_info(file.get())).second) return true;
+    // As with applications, a name that suggests an accepted type spares reading the file.
+    if (accepted.contains(kestro_file_peek_info(file.get())->mime_info.get())) return true;
+    accepted.insert(kestro_file_get_mime_info(file.get()));
     return std::any_of(types.begin(), types.end(), [&](const std::string& type) {
       return kestrox_file_info_has_mime_type(KESTROX_FILE_INFO(file.get()), type.c_str());
     });

@@ -266,6 +266,8 @@ KestroVfsMimeApplicationList kestro_file_list_get_applications(const KestroFileL
   KestroVfsMimeApplicationList common;
   std::unordered_set<KestroVfsMimeInfo*> seen;
   for (const auto& file : files) {
+    // A name that suggests a type seen before is believed, so that a big selection is not read file by file.
+    if (seen.contains(kestro_file_peek_info(file.get())->mime_info.get())) continue;
     KestroVfsMimeInfo* type = kestro_file_get_mime_info(file.get());
     if (!seen.insert(type).second) continue;
     auto applications = kestro_vfs_mime_database_get_applications(database.get(), type);

@@ -110,9 +110,7 @@ glue::Ref<KestroFile> ask_for_location(KestroWindow* self, const char* initial_t
   auto* dialog = KESTRO_LOCATION_DIALOG(widget);
   kestro_location_dialog_set_selected_file(dialog, self->state.current_directory.get());
   if (initial_text) {
-    // Showing the dialog selects the text, which the next key would then replace.
-    kestro_dialogs_set_parent(widget, self);
-    gtk_widget_show(widget);
+    // The focus first, since taking it selects the text, which the next key would then replace.
     GtkWidget* entry = GTK_WIDGET(kestro_location_dialog_get_entry(dialog));
     gtk_widget_grab_focus(entry);
     gtk_entry_set_text(GTK_ENTRY(entry), initial_text);

@@ -1,0 +1,116 @@
+#include "program.h"
+
+namespace e2e {
+namespace {
+
+using testing::ElementsAre;
+
+// The window starts in "from", which holds one file; "to" is empty.
+class FileWork : public testing::Test {
+ protected:
+  FileWork() {
+    test::write_file("from/notes.memo", "words");
+    test::make_folder("to");
+    test::install_applications({{"memo", {"editor"}}});
+    program.emplace(std::vector<std::string>{"from"});
+    await_folder("from");
+  }
+
+  // Leaves the focus in the view.
+  void go_to(const char* folder) {
+    program->go_to(test::path(folder));
+    program->press("alt+Left alt+Right");
+  }
+
+  void go_to_trash() {
+    program->press("alt+g r");
+    await_folder("Trash");
+  }
+
+  std::optional<Program> program;
+};
+
+TEST_F(FileWork, BrowseBackAndForthAndOpenAFile) {
+  program->press("alt+Up");
+  await_folder("work");
+  program->press("Home Return");
+  await_folder("from");
+  program->press("alt+Left");
+  await_folder("work");
+  program->press("alt+Right");
+  await_folder("from");
+  program->press("ctrl+a Return");
+  EXPECT_THAT(test::await_launches(1), ElementsAre("editor notes.memo"));
+  program->press("alt+Home");
+  await_folder("home");
+}
+
+TEST_F(FileWork, CopyThenMoveOverTheCopy) {
+  program->press("ctrl+a ctrl+c");
+  go_to("to");
+  program->press("ctrl+v");
+  ASSERT_TRUE(comes_to_hold("to/notes.memo", "words"));
+
+  test::write_file("from/notes.memo", "better words");
+  go_to("from");
+  program->press("ctrl+a ctrl+x");
+  go_to("to");
+  program->press("ctrl+v");
+  await_window("Confirm to replace files");
+  program->press("alt+r");
+  EXPECT_TRUE(comes_to_hold("to/notes.memo", "better words"));
+  EXPECT_TRUE(disappears("from/notes.memo"));
+  await_folder("to");
+}
+
+TEST_F(FileWork, TrashAndRestore) {
+  program->press("ctrl+a Delete");
+  ASSERT_TRUE(disappears("from/notes.memo"));
+  go_to_trash();
+  program->press("ctrl+a alt+e r");
+  EXPECT_TRUE(comes_to_hold("from/notes.memo", "words"));
+}
+
+TEST_F(FileWork, DeleteForGoodOnlyAfterAYes) {
+  program->press("ctrl+a shift+Delete");
+  await_message();
+  program->press("Escape");
+  await_folder("from");
+  EXPECT_TRUE(test::exists("from/notes.memo"));
+
+  program->press("shift+Delete");
+  await_message();
+  program->press("Return");
+  EXPECT_TRUE(disappears("from/notes.memo"));
+  EXPECT_THAT(test::list_folder(test::home(".local/share/Trash/files")), ElementsAre());
+  await_folder("from");
+}
+
+TEST_F(FileWork, CreateAFolderAndRenameIt) {
+  program->press("ctrl+shift+n");
+  await_window("Create New Folder");
+  program->type("draft");
+  program->press("Return");
+  ASSERT_TRUE(appears("from/draft"));
+  await_folder("from");
+
+  program->press("Home F2");
+  await_window("Rename \"draft\"");
+  program->press("ctrl+a");
+  program->type("final");
+  program->press("Return");
+  EXPECT_TRUE(appears("from/final"));
+  await_folder("from");
+}
+
+TEST_F(FileWork, ABookmarkOutlivesTheProgram) {
+  program->press("ctrl+d");
+  EXPECT_TRUE(comes_to_hold(test::home(".gtk-bookmarks"), "file://" + test::path("from") + "\n"));
+  program.emplace(std::vector<std::string>{"to"});
+  await_folder("to");
+  program->press("ctrl+1");
+  await_folder("from");
+}
+
+}  // namespace
+}  // namespace e2e

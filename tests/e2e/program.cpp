@@ -1,0 +1,200 @@
+#include "program.h"
+
+#include <sys/wait.h>
+
+// Last, since Xlib's macros collide with GoogleTest's names.
+#include <gdk/gdkx.h>
+
+namespace e2e {
+namespace {
+
+std::string property(GdkWindow* window, const char* name) {
+  guchar* data = nullptr;
+  int length = 0;
+  if (!gdk_property_get(window, gdk_atom_intern_static_string(name), GDK_NONE, 0, 4096, FALSE, nullptr,
+                        nullptr, &length, &data))
+    return {};
+  return {reinterpret_cast<const char*>(glue::own(data).get()), static_cast<size_t>(length)};
+}
+
+// Another program's window can vanish at any moment.
+auto ignore_x_errors() {
+  gdk_error_trap_push();
+  return glue::Finally([] {
+    gdk_flush();
+    gdk_error_trap_pop();
+  });
+}
+
+Window describe(GdkWindow* foreign) {
+  Window window{std::to_string(GDK_WINDOW_XID(foreign)), property(foreign, "_NET_WM_NAME"),
+                gdk_window_get_type_hint(foreign)};
+  gdk_window_get_geometry(foreign, nullptr, nullptr, &window.area.width, &window.area.height, nullptr);
+  gdk_window_get_origin(foreign, &window.area.x, &window.area.y);
+  return window;
+}
+
+template <typename Predicate>
+Window await_focus(std::string_view what, Predicate matches) {
+  Window found;
+  const bool came = test::run_until([&] {
+    const auto trap = ignore_x_errors();
+    const auto active = glue::adopt(gdk_screen_get_active_window(gdk_screen_get_default()));
+    if (active) found = describe(active.get());
+    return active && matches(found);
+  });
+  EXPECT_TRUE(came) << "No " << what << " took the focus; there are " << testing::PrintToString(titles());
+  return found;
+}
+
+testing::AssertionResult eventually(const std::function<bool()>& condition, std::string_view name) {
+  if (test::run_until(condition)) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << name << " holds " << test::read_file(name);
+}
+
+// The time that all threads of a process have run; nothing while one of them runs or waits for a processor.
+std::optional<std::string> time_if_asleep(pid_t pid) {
+  const std::string tasks = glue::format("/proc/%d/task/", pid);
+  std::string times;
+  for (const std::string& task : test::list_folder(tasks)) {
+    if (test::read_file(tasks + task + "/stat").find(") S ") == std::string::npos) return std::nullopt;
+    times += test::read_file(tasks + task + "/schedstat");
+  }
+  return times;
+}
+
+}  // namespace
+
+std::string executable() {
+  return test::build_path("bin/Ostranel");
+}
+
+test::Output run(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), executable());
+  return test::run(arguments);
+}
+
+void write_preferences(const std::vector<std::string>& lines) {
+  test::write_file(test::home(".config/Kestro/kestrorc"),
+                   "[Configuration]\n" + glue::join(lines, "\n") + "\n");
+}
+
+std::vector<Window> windows() {
+  const auto trap = ignore_x_errors();
+  std::vector<Window> all;
+  for (const auto& foreign :
+       glue::adopt_list<GdkWindow>(gdk_screen_get_window_stack(gdk_screen_get_default())))
+    if (foreign) all.push_back(describe(foreign.get()));
+  return all;
+}
+
+std::vector<std::string> titles() {
+  std::vector<std::string> all;
+  for (const Window& window : windows()) all.push_back(window.title);
+  return all;
+}
+
+Window await_window(std::string_view title) {
+  return await_focus(title, [&](const Window& window) { return window.title == title; });
+}
+
+Window await_folder(std::string_view display_name) {
+  return await_window(std::string(display_name) + " - File Manager");
+}
+
+Window await_message() {
+  return await_focus("message", [](const Window& window) {
+    return window.type == GDK_WINDOW_TYPE_HINT_DIALOG && window.title.empty();
+  });
+}
+
+testing::AssertionResult appears(std::string_view name) {
+  return eventually([&] { return test::exists(name); }, name);
+}
+
+testing::AssertionResult disappears(std::string_view name) {
+  return eventually([&] { return !test::exists(name); }, name);
+}
+
+testing::AssertionResult comes_to_hold(std::string_view name, std::string_view content) {
+  return eventually([&] { return test::read_file(name) == content; }, name);
+}
+
+Program::Program(const std::vector<std::string>& arguments) {
+  static int instances = 0;
+  error_file_ = test::home(".errors-" + std::to_string(++instances));
+  test::start_window_manager();
+
+  std::vector<std::string> command{"sh", "-c", "exec \"$@\" 2>\"$0\"", error_file_, executable()};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  pid_ = test::spawn(command);
+  exit_watch_ = glue::watch_child(G_PRIORITY_DEFAULT, pid_, [this](int status) {
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  });
+}
+
+Program::~Program() {
+  if (awaited_) return;
+  if (testing::Test::HasFailure()) {
+    ADD_FAILURE() << "Standard error: " << errors();
+    return;
+  }
+  // As the window manager's close button does, from the top down.
+  for (auto open = windows(); running() && !open.empty(); open = windows()) {
+    test::xdotool({"windowactivate", "--sync", open.back().id, "key", "alt+F4"});
+    if (!test::run_until([&] { return windows().size() < open.size(); })) break;
+  }
+  EXPECT_EQ(await_exit(), 0);
+  EXPECT_EQ(errors(), "");
+}
+
+void Program::press(std::string_view keys) const {
+  for (const std::string& key : glue::split(keys, " ")) {
+    rest();
+    test::press_keys(key);
+  }
+  rest();
+}
+
+void Program::type(std::string_view text) const {
+  rest();
+  test::type_text(text);
+  rest();
+}
+
+void Program::click(const Window& window, int x, int y, int button, int times) const {
+  rest();
+  test::xdotool({"mousemove", std::to_string(window.area.x + x), std::to_string(window.area.y + y), "click",
+                 "--repeat", std::to_string(times), "--delay", "20", std::to_string(button)});
+  rest();
+}
+
+void Program::go_to(const std::string& folder) const {
+  press("ctrl+l");
+  type(folder);
+  press("Return");
+  await_folder(glue::take_string(g_path_get_basename(folder.c_str())));
+}
+
+// The program is at rest when it sleeps through many round trips to the display. Those rule out that it only
+// waits for a busy server, and last long enough for its shortest timers.
+void Program::rest() const {
+  constexpr int kQuietRounds = 20;
+  std::optional<std::string> last;
+  int quiet = 0;
+  EXPECT_TRUE(test::run_until([&] {
+    gdk_display_sync(gdk_display_get_default());
+    const auto now = time_if_asleep(pid_);
+    quiet = now && now == last ? quiet + 1 : 0;
+    last = now;
+    return !running() || quiet >= kQuietRounds;
+  }));
+}
+
+int Program::await_exit() {
+  awaited_ = true;
+  EXPECT_TRUE(test::run_until([&] { return !running(); })) << testing::PrintToString(titles());
+  return status_.value_or(-1);
+}
+
+}  // namespace e2e

@@ -1,0 +1,129 @@
+#include "program.h"
+
+namespace e2e {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+using testing::UnorderedElementsAre;
+
+TEST(StartUp, OptionsThatOpenNothing) {
+  test::start_display();
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {{"--version"}, 0, "Ostranel " OSTRANEL_VERSION " ", ""},
+      {{"-V", "--internal-command", "ignored", "--sm-client-id=7", "-q"}, 0, "Ostranel ", ""},
+      {{"--help"}, 0, "Usage:", ""},
+      {{"--daemon"}, 0, "", ""},
+      {{"--no-such-option"}, 1, "", "Kestro: Unknown option --no-such-option"},
+      {{"--internal-command"}, 1, "", "Kestro: Missing argument"},
+      {{"--bulk-rename", "missing"}, 1, "", "Kestro: "},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(glue::join(expected.arguments, " "));
+    const test::Output output = run(expected.arguments);
+    EXPECT_EQ(output.status, expected.status);
+    EXPECT_THAT(output.out, StartsWith(expected.out));
+    EXPECT_THAT(output.err, StartsWith(expected.err));
+    EXPECT_EQ(output.err.empty(), expected.status == 0) << output.err;
+  }
+}
+
+TEST(StartUp, OnlyHelperCommandsRunWithoutADisplay) {
+  const test::Output version = run({"--version"});
+  EXPECT_EQ(version.status, 1);
+  EXPECT_THAT(version.err, HasSubstr("open display"));
+
+  EXPECT_EQ(run({"--internal-command", "ostranel-vfs-mime-cleaner-1"}).status, 0);
+  EXPECT_THAT(run({"--internal-command", "ostranel-vfs-pixbuf-thumbnailer-1"}).err, StartsWith("Usage:"));
+  EXPECT_EQ(run({"--internal-command", "no-such-command"}).status, 1000 % 256);
+}
+
+TEST(StartUp, ExportsTheExtensionInterfaceForLoadableModules) {
+  EXPECT_THAT(test::run({"nm", "--dynamic", "--defined-only", executable()}).out,
+              testing::AllOf(HasSubstr(" kestrox_provider_plugin_register_type\n"),
+                             HasSubstr(" kestrox_property_page_new\n")));
+}
+
+TEST(StartUp, ShowsTheWorkingFolderAndSavesTheAcceleratorsAtTheEnd) {
+  Program program;
+  await_folder("work");
+  program.press("ctrl+shift+w");
+  EXPECT_EQ(program.await_exit(), 0);
+  EXPECT_EQ(program.errors(), "");
+  EXPECT_THAT(test::read_file(test::home(".config/Kestro/accels.scm")), HasSubstr("KestroWindow/open-home"));
+}
+
+TEST(StartUp, OpensEveryKindOfName) {
+  for (const char* name : {"relative", "absolute", "a uri", "-dash"}) test::make_folder(name);
+  const Program program(
+      {"relative", test::path("absolute"), "file://" + test::path("a%20uri"), "--", "-dash"});
+  ASSERT_TRUE(test::run_until([] { return windows().size() == 4; }));
+  EXPECT_THAT(titles(), UnorderedElementsAre("relative - File Manager", "absolute - File Manager",
+                                             "a uri - File Manager", "-dash - File Manager"));
+}
+
+TEST(StartUp, OneUnknownNameOpensNothing) {
+  Program program({".", "missing"});
+  await_message();
+  EXPECT_THAT(titles(), ElementsAre(""));
+  program.press("Return");
+  EXPECT_EQ(program.await_exit(), 1);
+  EXPECT_THAT(program.errors(), StartsWith("Kestro: Failed to open \"missing\": "));
+}
+
+TEST(StartUp, AFileGoesToItsApplicationAndNoWindowStays) {
+  test::install_applications({{"memo", {"editor"}}});
+  test::write_file("notes.memo", "words");
+  Program program({"notes.memo"});
+  EXPECT_EQ(program.await_exit(), 0);
+  EXPECT_THAT(test::await_launches(1), ElementsAre("editor notes.memo"));
+}
+
+TEST(StartUp, AFileThatFailsToOpenSkipsTheRestButIsNoFailure) {
+  test::install_applications({{"memo", {"editor"}}});
+  test::write_file(test::home(".bin/editor"), "#!/no/such/interpreter\n", 0755);
+  Program program({test::write_file("notes.memo", "words"), "."});
+  await_message();
+  program.press("Return");
+  EXPECT_EQ(program.await_exit(), 0);
+}
+
+TEST(StartUp, TheDesktopCoversTheScreenAndOpensFoldersInWindows) {
+  test::make_folder("Desktop/only");
+  Program program({"--desktop", "Desktop"});
+  ASSERT_TRUE(test::run_until([] { return !windows().empty(); }));
+  program.rest();
+  const Window desktop = windows().front();
+  EXPECT_EQ(desktop.type, GDK_WINDOW_TYPE_HINT_DESKTOP);
+  EXPECT_EQ(desktop.area.width, gdk_screen_width());
+  EXPECT_EQ(desktop.area.height, gdk_screen_height());
+
+  program.click(desktop, 600, 600);
+  program.press("ctrl+n ctrl+a Return");
+  EXPECT_EQ(await_folder("only").type, GDK_WINDOW_TYPE_HINT_NORMAL);
+  EXPECT_EQ(windows().size(), 2u);
+  program.press("ctrl+shift+w");
+  EXPECT_EQ(program.await_exit(), 0);
+  EXPECT_EQ(program.errors(), "");
+}
+
+TEST(StartUp, LaterWindowsCanRunInProcessesOfTheirOwn) {
+  write_preferences({"InNewProcess=TRUE"});
+  Program program;
+  const Window first = await_folder("work");
+  program.press("ctrl+n");
+  ASSERT_TRUE(test::run_until([] { return windows().size() == 2; }));
+  test::xdotool({"windowactivate", "--sync", first.id});
+  program.press("ctrl+shift+w");
+  EXPECT_EQ(program.await_exit(), 0);
+  EXPECT_TRUE(test::run_until([] { return windows().size() == 1; }));
+}
+
+}  // namespace
+}  // namespace e2e

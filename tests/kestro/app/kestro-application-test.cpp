@@ -1,0 +1,165 @@
+#include "kestro-vfs/jobs/kestro-vfs-job.h"
+#include "kestro/app/kestro-progress-dialog.h"
+#include "support/application.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+class Application : public test::ApplicationTest {
+ protected:
+  // A job's progress dialog is the application's only window here.
+  void await_jobs() {
+    ASSERT_TRUE(test::run_until([&] { return !kestro_application_has_windows(application.get()); }));
+  }
+
+  static std::string trash(const std::string& name = {}) {
+    return test::home(".local/share/Trash/files/" + name);
+  }
+
+  // Returns the item's URI.
+  static std::string put_into_trash(const std::string& name, const std::string& original_path) {
+    test::write_file(trash(name), "trashed");
+    test::write_file(test::home(".local/share/Trash/info/" + name + ".trashinfo"),
+                     "[Trash Info]\nPath=" + original_path + "\nDeletionDate=2024-05-17T09:30:00\n");
+    return "trash:///0-" + name;
+  }
+};
+
+TEST_F(Application, JobsRunUnderAHiddenDialogAndReportTheirNewFiles) {
+  test::write_file("a.txt", "words");
+  const auto target = test::vfs_path(test::make_folder("target"));
+  std::vector<std::string> announced;
+  const auto closure =
+      glue::closure([&](gpointer, const KestroVfsPathList& paths) { announced = test::vfs_names(paths); });
+
+  kestro_application_copy_into(application.get(), nullptr, test::vfs_paths({"a.txt"}), target.get(),
+                               closure.get());
+  EXPECT_TRUE(kestro_application_has_windows(application.get()));
+  EXPECT_EQ(test::find_window(KESTRO_TYPE_PROGRESS_DIALOG), nullptr);
+  await_jobs();
+  EXPECT_EQ(test::read_file("target/a.txt"), "words");
+  EXPECT_THAT(announced, ElementsAre("target/a.txt"));
+
+  g_closure_invalidate(closure.get());
+  kestro_application_mkdir(application.get(), nullptr, test::vfs_paths({"target/folder"}), closure.get());
+  kestro_application_creat(application.get(), nullptr, test::vfs_paths({"target/empty"}), nullptr);
+  await_jobs();
+  EXPECT_THAT(test::list_folder("target"), ElementsAre("a.txt", "empty", "folder"));
+}
+
+TEST_F(Application, AQuestionShowsTheProgressDialogAndItsCancelStopsTheJob) {
+  for (const char* name : {"a", "b", "target/a"}) test::write_file(name, name);
+  dialogs.expect(KESTRO_VFS_JOB_RESPONSE_YES, [](GtkWidget*) {
+    GtkWidget* progress = test::find_window("Copying files...");
+    ASSERT_NE(progress, nullptr);
+    const auto job = glue::retain(kestro_progress_dialog_get_job(KESTRO_PROGRESS_DIALOG(progress)));
+    gtk_dialog_response(GTK_DIALOG(progress), GTK_RESPONSE_CANCEL);
+    EXPECT_TRUE(kestro_vfs_job_cancelled(job.get()));
+  });
+  kestro_application_copy_into(application.get(), nullptr, test::vfs_paths({"a", "b"}),
+                               test::vfs_path("target").get(), nullptr);
+  await_jobs();
+  EXPECT_EQ(test::read_file("target/a"), "target/a");
+}
+
+TEST_F(Application, TheRootCannotBeASource) {
+  test::write_file("a");
+  dialogs.expect(GTK_RESPONSE_CLOSE);
+  kestro_application_move_into(application.get(), nullptr, test::vfs_paths({"a", "/"}),
+                               test::vfs_path(test::make_folder("target")).get(), nullptr);
+  EXPECT_FALSE(kestro_application_has_windows(application.get()));
+  EXPECT_THAT(dialogs.texts(), ElementsAre(HasSubstr("Failed to launch operation.\nInvalid argument.")));
+}
+
+TEST_F(Application, ItemsLeaveTheTrashUnderTheirOriginalNameIfThatIsAName) {
+  const auto sources =
+      test::vfs_paths({put_into_trash("one", "/somewhere/letter.txt"), put_into_trash("two", "/somewhere/.."),
+                       put_into_trash("three", "/")});
+  kestro_application_copy_into(application.get(), nullptr, sources,
+                               test::vfs_path(test::make_folder("outer/target")).get(), nullptr);
+  await_jobs();
+  EXPECT_THAT(test::list_folder("outer/target"), ElementsAre("0-three", "0-two", "letter.txt"));
+  EXPECT_THAT(test::list_folder("outer"), ElementsAre("target"));
+}
+
+TEST_F(Application, DeletingTrashesUnaskedButErasesOnlyWhatTheQuestionNamed) {
+  test::write_file("a");
+  kestro_application_unlink_files(application.get(), nullptr, files({"a"}));
+  await_jobs();
+  EXPECT_THAT(test::list_folder(trash()), ElementsAre("a"));
+
+  KestroFileList selection = files({put_into_trash("b", "/b")});
+  dialogs.expect(GTK_RESPONSE_CANCEL);
+  kestro_application_unlink_files(application.get(), nullptr, selection);
+  EXPECT_FALSE(kestro_application_has_windows(application.get()));
+
+  dialogs.expect(GTK_RESPONSE_YES, [&](GtkWidget*) { selection = files({"trash:///0-a"}); });
+  kestro_application_unlink_files(application.get(), nullptr, selection);
+  await_jobs();
+  EXPECT_THAT(dialogs.texts().back(), HasSubstr("permanently delete \"b\"?"));
+  EXPECT_THAT(test::list_folder(trash()), ElementsAre("a"));
+
+  dialogs.expect(GTK_RESPONSE_YES);
+  kestro_application_empty_trash(application.get(), nullptr);
+  await_jobs();
+  EXPECT_THAT(test::list_folder(trash()), IsEmpty());
+}
+
+TEST_F(Application, RestoringCreatesMissingFoldersOrRestoresNothing) {
+  KestroFileList items =
+      files({put_into_trash("a", test::path("a")), put_into_trash("b", test::path("gone/deep/b"))});
+  dialogs.expect(GTK_RESPONSE_CANCEL);
+  kestro_application_restore_files(application.get(), nullptr, items, nullptr);
+  await_jobs();
+  EXPECT_THAT(test::list_folder(""), IsEmpty());
+
+  test::write_file("gone");
+  dialogs.expect(GTK_RESPONSE_YES);
+  dialogs.expect(GTK_RESPONSE_CLOSE);
+  kestro_application_restore_files(application.get(), nullptr, items, nullptr);
+  EXPECT_THAT(dialogs.texts().back(), HasSubstr("Failed to restore \"b\"."));
+  ASSERT_EQ(unlink("gone"), 0);
+
+  // The widget and the list that the call was given may go while it asks.
+  GtkWidget* view = gtk_label_new("");
+  test::show_in_window(view, 50, 50);
+  dialogs.expect(GTK_RESPONSE_YES, [&](GtkWidget*) {
+    gtk_widget_destroy(view);
+    items = {};
+  });
+  kestro_application_restore_files(application.get(), view, items, nullptr);
+  await_jobs();
+  EXPECT_TRUE(test::exists("a") && test::exists("gone/deep/b"));
+}
+
+TEST_F(Application, AWindowWhoseFirstFolderIsRefusedDoesNotStay) {
+  const auto folder = file(test::make_folder("gone"));
+  ASSERT_EQ(rmdir("gone"), 0);
+  dialogs.expect(GTK_RESPONSE_CLOSE,
+                 [](GtkWidget*) { EXPECT_EQ(test::find_window(KESTRO_TYPE_WINDOW), nullptr); });
+  EXPECT_EQ(kestro_application_open_window(application.get(), folder.get(), nullptr), nullptr);
+  EXPECT_FALSE(kestro_application_has_windows(application.get()));
+}
+
+TEST(ProgressDialog, RemainingTime) {
+  const struct {
+    gint64 elapsed;
+    double percent;
+    const char* text;
+  } cases[] = {
+      {10'000, 50, "(10 seconds remaining)"},
+      {60'000, 50, "(60 seconds remaining)"},
+      {61'000, 50, "(1 minute remaining)"},
+      {400'000, 10, "(60 minutes remaining)"},
+      {40'000, 1, "(1 hour remaining)"},
+      {5'000, 0, " "},
+      {5'000, 100, " "},
+  };
+  for (const auto& [elapsed, percent, text] : cases)
+    EXPECT_EQ(kestro_progress_dialog_format_remaining(elapsed, percent), text);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
+#include "kestro/app/kestro-program.h"
+#include "kestro/app/kestro-sendto-model.h"
+#include "kestro/model/kestro-folder.h"
+#include "kestro/views/kestro-component.h"
+#include "kestro/views/kestro-view.h"
+#include "support/application.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::UnorderedElementsAre;
+
+struct Applications {
+  Applications() {
+    test::install_applications({{"memo", {"my_editor", "pager"}},
+                                {"tune", {"player", "tagger", "cutter", "burner"}},
+                                {"sketch", {}}});
+    for (const char* name : {"a.memo", "b.memo", "song.tune", "picture.sketch"})
+      test::write_file(name, "content");
+    for (const char* name : {"one", "two"}) test::make_folder(name);
+    test::write_recorder("tool");
+  }
+};
+
+// The launcher of a real window, so that the selection comes from its view.
+class Launcher : Applications, public test::ApplicationTest {
+ protected:
+  void select(const std::vector<std::string>& names) {
+    kestro_component_set_selected_files(KESTRO_COMPONENT(test::find_widgets(window, KESTRO_TYPE_VIEW).at(0)),
+                                        files(names));
+    test::settle();
+  }
+
+  void open(const std::vector<std::string>& names) {
+    select(names);
+    gtk_action_activate(action(window, "open"));
+  }
+
+  // The items of the context menu that come before "Send To".
+  std::vector<std::string> open_items() {
+    auto labels = menu_labels(window, "/file-context-menu");
+    labels.erase(std::find(labels.begin(), labels.end(), "Send To"), labels.end());
+    return labels;
+  }
+
+  void activate_item(const char* menu_path, const char* label) {
+    GtkWidget* menu =
+        gtk_menu_item_get_submenu(GTK_MENU_ITEM(gtk_ui_manager_get_widget(ui_manager(window), menu_path)));
+    gtk_menu_item_activate(GTK_MENU_ITEM(test::find_labelled(menu, label)));
+  }
+
+  GtkWidget* window = open_window("");
+};
+
+TEST_F(Launcher, TheMenuFollowsTheSelection) {
+  const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+      {{"a.memo"}, {"my_editor", "pager", "Open With Other Application..."}},
+      {{"a.memo", "b.memo"}, {"my_editor", "pager"}},
+      {{"song.tune"}, {"player", "Open With"}},
+      {{"a.memo", "song.tune"}, {"Open With Default Applications"}},
+      {{"picture.sketch"}, {"Open With Other Application..."}},
+      {{"tool"}, {"Execute", "Open With"}},
+      {{"one"}, {"Open", "Open in New Window"}},
+      {{"one", "two"}, {"Open in 2 New Windows"}},
+      {{"one", "a.memo"}, {"Open"}},
+  };
+  for (const auto& [selection, items] : cases) {
+    select(selection);
+    EXPECT_EQ(open_items(), items) << glue::join(selection, " ");
+  }
+  select({});
+  EXPECT_FALSE(gtk_action_get_sensitive(action(window, "open")));
+}
+
+TEST_F(Launcher, ASelectionOfOneTypeIsNotReadFileByFile) {
+  for (int i = 0; i < 2000; ++i) test::write_file(glue::format("many/%04d.memo", i), "content");
+  const auto folder = kestro_folder_get_for_file(file("many").get());
+  const KestroFileList selection(kestro_folder_get_files(folder.get()));
+  test::write_file(test::home(".local/share/Kestro/sendto/fax.desktop"),
+                   test::recorder_entry("fax") + "MimeType=application/x-test-memo;\n");
+
+  EXPECT_EQ(kestro_file_list_get_applications(selection).size(), 2u);
+  EXPECT_EQ(kestro_sendto_model_get_matching(kestro_sendto_model_get_default().get(), selection).size(), 2u);
+  const auto was_read = [](const auto& file) {
+    return !(kestro_file_peek_info(file.get())->flags & KESTRO_VFS_FILE_FLAGS_INCOMPLETE);
+  };
+  EXPECT_EQ(std::count_if(selection.begin(), selection.end(), was_read), 1);
+}
+
+TEST_F(Launcher, FilesOpenInGroupsByApplication) {
+  open({"a.memo", "b.memo", "song.tune", "one"});
+  EXPECT_THAT(test::await_launches(2), UnorderedElementsAre("my_editor a.memo b.memo", "player song.tune"));
+  EXPECT_EQ(folder_of(windows().back()), "one");
+  EXPECT_NE(windows().back(), window);
+
+  open({"tool"});
+  EXPECT_EQ(test::await_launches(3).back(), "tool");
+  select({"song.tune"});
+  activate_item("/main-menu/file-menu/placeholder-launcher/open-with-menu", "cutter");
+  EXPECT_EQ(test::await_launches(4).back(), "cutter song.tune");
+}
+
+TEST_F(Launcher, FoldersOpenHereOrInNewWindows) {
+  dialogs.expect(GTK_RESPONSE_CANCEL);
+  open({"one", "two"});
+  EXPECT_EQ(windows().size(), 1u);
+  dialogs.expect(GTK_RESPONSE_YES, [&](GtkWidget*) { select({}); });
+  open({"one", "two"});
+  EXPECT_EQ(windows().size(), 3u);
+
+  set_preference("always-new-window", TRUE);
+  open({"one"});
+  EXPECT_EQ(windows().size(), 4u);
+  gtk_action_activate(action(window, "open-in-same-window"));
+  EXPECT_EQ(folder_of(window), "one");
+}
+
+TEST_F(Launcher, TheWindowMayCloseDuringTheQuestion) {
+  dialogs.expect(GTK_RESPONSE_YES, [&](GtkWidget*) { gtk_widget_destroy(window); });
+  open({"one", "two", "a.memo"});
+  EXPECT_THAT(windows(), ElementsAre());
+}
+
+TEST_F(Launcher, ANewProcessGetsTheUriOrItsFailureIsShown) {
+  set_preference("in-new-process", TRUE);
+  const std::string program = test::path("tool");
+  kestro_program_name = program.c_str();
+  select({"one"});
+  gtk_action_activate(action(window, "open-in-new-window"));
+  EXPECT_THAT(test::await_launches(1), ElementsAre("tool one"));
+
+  kestro_program_name = "no-such-program";
+  dialogs.expect(GTK_RESPONSE_CLOSE);
+  gtk_action_activate(action(window, "open-in-new-window"));
+  EXPECT_THAT(dialogs.texts(), ElementsAre(HasSubstr("Failed to open folder")));
+  EXPECT_EQ(windows().size(), 1u);
+}
+
+TEST_F(Launcher, SendsToTheDesktopAndToApplications) {
+  test::make_folder(test::home("Desktop"));
+  test::write_file(test::home(".local/share/Kestro/sendto/fax.desktop"), test::recorder_entry("fax"));
+  select({"a.memo", "b.memo"});
+  activate_item("/main-menu/file-menu/sendto-menu", "Desktop (Create Links)");
+  activate_item("/main-menu/file-menu/sendto-menu", "fax");
+  EXPECT_THAT(test::await_launches(1), ElementsAre("fax a.memo b.memo"));
+  EXPECT_TRUE(test::run_until([] { return test::read_file(test::home("Desktop/b.memo")) == "content"; }));
+}
+
+TEST_F(Launcher, SendToTargetsFitTheFilesAndFollowTheirFolder) {
+  const auto install = [](const std::string& name, const char* field_code, const char* more = "") {
+    test::write_file(test::home(".local/share/Kestro/sendto/" + name + ".desktop"),
+                     test::recorder_entry(name, field_code) + more);
+  };
+  install("single", "%f");
+  install("anywhere", "%U");
+  install("gallery", "%F", "MimeType=application/x-test-sketch;\n");
+  install("kestro-sendto-email", "%U");
+  test::write_file(test::home(".local/share/Trash/files/old"));
+  test::write_file(test::home(".local/share/Trash/info/old.trashinfo"), "[Trash Info]\nPath=/old\n");
+
+  const auto model = kestro_sendto_model_get_default();
+  const auto targets = [&](const std::vector<std::string>& names) {
+    std::vector<std::string> found;
+    for (const auto& target : kestro_sendto_model_get_matching(model.get(), files(names)))
+      found.emplace_back(kestro_vfs_mime_handler_get_name(KESTRO_VFS_MIME_HANDLER(target.get())));
+    return found;
+  };
+  EXPECT_THAT(targets({"picture.sketch"}), ElementsAre("anywhere", "gallery", "Mail Recipient", "single"));
+  EXPECT_THAT(targets({"picture.sketch", "a.memo"}), ElementsAre("anywhere", "Mail Recipient"));
+  EXPECT_THAT(targets({"trash:///0-old"}), ElementsAre("anywhere"));
+  EXPECT_THAT(targets({}), ElementsAre());
+
+  install("zip", "%F");
+  EXPECT_TRUE(test::run_until([&] { return targets({"a.memo"}).back() == "zip"; }));
+}
+
+}  // namespace
