@@ -53,8 +53,10 @@ void attach_heading(GtkWidget* table, KestroFile* existing, GtkIconTheme* theme)
 
   GtkWidget* label = plain_label(
       glue::format(_("This folder already contains a file \"%s\"."), kestro_file_get_display_name(existing)));
-  g_object_set(label, "attributes", kestro_pango_attr_list_big(), "wrap", TRUE, "wrap-mode",
-               PANGO_WRAP_WORD_CHAR, nullptr);
+  const auto attributes = glue::adopt(pango_attr_list_copy(kestro_pango_attr_list_big()));
+  pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(false));  // not into a file name
+  g_object_set(label, "attributes", attributes.get(), "wrap", TRUE, "wrap-mode", PANGO_WRAP_WORD_CHAR,
+               nullptr);
   attach(table, label, 1, 3, 0);
 }
 

@@ -40,6 +40,12 @@ PangoAttrList* kestro_pango_attr_list_small_italic() {
 }
 
 PangoAttrList* kestro_pango_attr_list_underline_single() {
-  static PangoAttrList* list = list_of({pango_attr_underline_new(PANGO_UNDERLINE_SINGLE)});
+  static PangoAttrList* list =
+      list_of({pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), pango_attr_insert_hyphens_new(false)});
+  return list;
+}
+
+PangoAttrList* kestro_pango_attr_list_no_hyphens() {
+  static PangoAttrList* list = list_of({pango_attr_insert_hyphens_new(false)});
   return list;
 }

@@ -56,7 +56,8 @@ PangoRectangle lay_out(KestroTextRenderer* self, bool underline) {
   const auto& s = self->state;
   PangoLayout* layout = s.target.layout.get();
   const bool centred = wraps(self) && self->parent.xalign == 0.5F;
-  pango_layout_set_attributes(layout, underline ? kestro_pango_attr_list_underline_single() : nullptr);
+  pango_layout_set_attributes(
+      layout, underline ? kestro_pango_attr_list_underline_single() : kestro_pango_attr_list_no_hyphens());
   pango_layout_set_alignment(layout, centred ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
   pango_layout_set_width(layout,
                          wraps(self) ? std::min(s.wrap_width, G_MAXINT / PANGO_SCALE) * PANGO_SCALE : -1);

@@ -99,10 +99,11 @@ void fit_columns_to_visible_rows(Self* self) {
     if (gtk_tree_view_column_get_visible(column.get())) widen_to_fit(self, column.get(), first_row, last_row);
 }
 
+// After GTK has laid the rows out, but before it draws them.
 void schedule_fitting(Self* self) {
   auto& s = self->state;
   if (!s.fit_columns && !s.fixed_columns && gtk_tree_view_get_fixed_height_mode(s.tree))
-    s.fit_columns = glue::idle(G_PRIORITY_DEFAULT_IDLE, [self] { fit_columns_to_visible_rows(self); });
+    s.fit_columns = glue::idle(GTK_PRIORITY_RESIZE + 1, [self] { fit_columns_to_visible_rows(self); });
 }
 
 // GTK allows a fixed row height only while all columns are fixed.
@@ -139,7 +140,8 @@ void set_fixed_columns(Self* self, bool fixed) {
 
 void pack_name_cells(View* view, GtkTreeViewColumn* column) {
   const auto& s = view->state;
-  g_object_set(s.name_renderer.get(), "xalign", 0.0, nullptr);
+  // A width at which no name wraps: with one, names are measured rather than estimated, and none is clipped.
+  g_object_set(s.name_renderer.get(), "xalign", 0.0, "wrap-width", G_MAXSHORT, nullptr);
   gtk_tree_view_column_set_spacing(column, 2);
   gtk_tree_view_column_pack_start(column, s.icon_renderer.get(), FALSE);
   gtk_tree_view_column_pack_start(column, s.name_renderer.get(), TRUE);
@@ -150,7 +152,8 @@ void pack_name_cells(View* view, GtkTreeViewColumn* column) {
 void create_columns(Self* self) {
   auto& s = self->state;
   const auto left = glue::sink(glue::create<GtkCellRenderer>(KESTRO_TYPE_TEXT_RENDERER, "xalign", 0.0));
-  const auto right = glue::sink(glue::create<GtkCellRenderer>(KESTRO_TYPE_TEXT_RENDERER, "xalign", 1.0));
+  const auto right =
+      glue::sink(glue::create<GtkCellRenderer>(KESTRO_TYPE_TEXT_RENDERER, "xalign", 1.0, "xpad", 4));
   for (int i = 0; i < KESTRO_N_VISIBLE_COLUMNS; ++i) {
     const auto id = static_cast<KestroColumn>(i);
     auto* column = glue::create<GtkTreeViewColumn>(GTK_TYPE_TREE_VIEW_COLUMN, "title",
@@ -300,6 +303,7 @@ void create_tree(Self* self) {
   glue::on(child, "button-press-event", self,
            [view](GdkEventButton* event) { return on_button_press(view, event); });
   glue::on(child, "row-activated", self, [view](GtkTreePath* path) { on_row_activated(view, path); });
+  glue::on(child, "size-allocate", self, [self] { schedule_fitting(self); });
   glue::on(child, "expose-event", self, [self] {
     schedule_fitting(self);
     return false;

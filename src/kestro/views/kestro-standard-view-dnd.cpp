@@ -31,7 +31,7 @@ struct DropFile {
   KestroTreePath path;
 };
 
-DropFile get_drop_file(Self* self, int x, int y) {
+DropFile kestro_standard_view_get_drop_file(Self* self, int x, int y) {
   KestroTreePath path = slots(self)->get_path_at_pos(self, x, y);
   KestroFile* file = path ? file_at(self, path.get()) : nullptr;
   if (file && (kestro_file_is_directory(file) || kestro_file_is_executable(file)))
@@ -41,7 +41,7 @@ DropFile get_drop_file(Self* self, int x, int y) {
 
 // Empty unless a new file can be put into what lies at the point.
 DropFile get_drop_folder(Self* self, int x, int y) {
-  DropFile drop = get_drop_file(self, x, y);
+  DropFile drop = kestro_standard_view_get_drop_file(self, x, y);
   KestroFile* file = drop.file.get();
   if (!file || kestro_file_is_trashed(file) || !kestro_file_is_directory(file) ||
       !kestro_file_is_writable(file))
@@ -57,9 +57,9 @@ void mark(Self* self, const DropFile& drop) {
   slots(self)->highlight_path(self, drop.path.get());
 }
 
-KestroDropSpot get_dest_actions(Self* self, GdkDragContext* context, const KestroVfsPathList& paths, int x,
-                                int y) {
-  DropFile drop = get_drop_file(self, x, y);
+KestroDropSpot kestro_standard_view_get_dest_actions(Self* self, GdkDragContext* context,
+                                                     const KestroVfsPathList& paths, int x, int y) {
+  DropFile drop = kestro_standard_view_get_drop_file(self, x, y);
   KestroDropSpot spot = kestro_drop_spot_for_file(drop.file.get(), paths, context);
   if (!spot.suggested) drop = {};
   mark(self, drop);
@@ -169,11 +169,12 @@ void connect_dnd(Self* self) {
   GtkWidget* child = self->state.child.get();
   gtk_drag_dest_set(child, GtkDestDefaults{}, kTargets, std::size(kTargets), kActions);
   kestro_drop_target_attach(
-      child, {.mark = [self](GdkDragContext* context, const KestroVfsPathList& paths, int x,
-                             int y) { return get_dest_actions(self, context, paths, x, y); },
-              .unmark = [self] { mark(self, {}); },
-              .new_files_closure = [self] { return kestro_standard_view_new_files_closure(self); },
-              .scroll = KESTRO_DROP_SCROLL_BOTH});
+      child,
+      {.mark = [self](GdkDragContext* context, const KestroVfsPathList& paths, int x,
+                      int y) { return kestro_standard_view_get_dest_actions(self, context, paths, x, y); },
+       .unmark = [self] { mark(self, {}); },
+       .new_files_closure = [self] { return kestro_standard_view_new_files_closure(self); },
+       .scroll = KESTRO_DROP_SCROLL_BOTH});
   glue::on(child, "drag-motion", self, [self](GdkDragContext* context, int x, int y, guint time) {
     return on_drag_motion(self, context, x, y, time);
   });

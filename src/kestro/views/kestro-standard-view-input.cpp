@@ -148,6 +148,7 @@ KestroTreePath path_under(Self* self, const GdkEventButton* event) {
 }
 
 void right_press_on_item(Self* self, GtkTreePath* path, GdkEventButton* event) {
+  gtk_widget_grab_focus(GTK_WIDGET(self));
   if (!slots(self)->path_is_selected(self, path))
     (event->state & GDK_CONTROL_MASK ? slots(self)->select_path : select_only)(self, path);
   kestro_standard_view_queue_popup(self, event);

@@ -1,0 +1,318 @@
+// What all views have in common, tried on a grid and on the detailed list.
+#include <gdk/gdkkeysyms.h>
+
+#include "kestro/app/kestro-application.h"
+#include "kestrox/kestrox-cxx.h"
+#include "support/dialogs.h"
+#include "support/folder-view.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using Names = std::vector<std::string>;
+
+class StandardView : public test::ViewTest, public testing::WithParamInterface<GType (*)()> {
+ protected:
+  StandardView() {
+    for (const char* name : {"d/a.txt", "d/b.txt", "d/c.png", "d/sub/inner"}) test::write_file(name, name);
+    shown.emplace(GetParam()(), "d");
+  }
+
+  KestroView* view() { return KESTRO_VIEW(shown->widget()); }
+
+  Names sensitive_actions() {
+    Names names;
+    for (const char* name : {"create-folder", "properties", "cut", "copy", "paste", "delete", "duplicate",
+                             "rename", "add-folder-bookmark", "restore"})
+      if (gtk_action_is_sensitive(shown->action(name))) names.emplace_back(name);
+    return names;
+  }
+
+  [[nodiscard]] bool selection_becomes(const Names& names) {
+    return test::run_until([&] { return shown->selection() == names; });
+  }
+
+  void scroll_with_control(int button) {
+    test::move_pointer(shown->child(), 500, 330);
+    test::xdotool({"keydown", "ctrl", "click", std::to_string(button), "keyup", "ctrl"});
+  }
+
+  glue::Ref<KestroApplication> application = kestro_application_get();
+  std::optional<test::FolderView> shown;
+};
+
+INSTANTIATE_TEST_SUITE_P(Views, StandardView,
+                         testing::Values(kestro_icon_view_get_type, kestro_details_view_get_type),
+                         [](const auto& info) { return info.index == 0 ? "Icons" : "Details"; });
+
+TEST_P(StandardView, ActionsFollowTheSelectionAndTheFolder) {
+  EXPECT_THAT(sensitive_actions(), ElementsAre("create-folder", "properties"));
+
+  shown->select({"d/sub"});
+  EXPECT_THAT(sensitive_actions(), ElementsAre("create-folder", "properties", "cut", "copy", "delete",
+                                               "duplicate", "rename", "add-folder-bookmark"));
+  EXPECT_TRUE(gtk_action_is_visible(shown->action("paste-into-folder")));
+
+  shown->select({"d/sub", "d/a.txt"});
+  EXPECT_THAT(sensitive_actions(),
+              ElementsAre("create-folder", "cut", "copy", "delete", "duplicate", "rename"));
+  EXPECT_FALSE(gtk_action_is_visible(shown->action("paste-into-folder")));
+  EXPECT_STREQ(gtk_action_get_label(shown->action("make-link")), "Ma_ke Links");
+
+  test::drop_privileges();
+  test::write_file("locked/x");
+  chmod("locked", 0555);
+  shown->open("locked");
+  shown->select({"locked/x"});
+  EXPECT_THAT(sensitive_actions(), ElementsAre("properties", "copy"));
+}
+
+TEST_P(StandardView, BulkSelectionsAreAnnouncedOnce) {
+  int announcements = 0;
+  const auto counter = glue::connect(view(), "notify::selected-files", [&] { ++announcements; });
+
+  shown->activate("select-all-files");
+  EXPECT_THAT(shown->selection(), ElementsAre("d/sub", "d/a.txt", "d/b.txt", "d/c.png"));
+  {
+    const auto answer = test::enter_text("*.txt", "Select");
+    shown->activate("select-by-pattern");
+  }
+  EXPECT_THAT(shown->selection(), ElementsAre("d/a.txt", "d/b.txt"));
+  EXPECT_THAT(kestro_view_get_statusbar_text(view()), HasSubstr("2 items selected"));
+  shown->activate("invert-selection");
+  EXPECT_THAT(shown->selection(), ElementsAre("d/sub", "d/c.png"));
+  EXPECT_EQ(announcements, 3);
+
+  shown->select({"d/sub/inner"});
+  EXPECT_THAT(shown->selection(), ElementsAre("d/sub", "d/c.png")) << "that file has no row";
+}
+
+TEST_P(StandardView, DeletingTheSelectionSelectsTheRowBefore) {
+  shown->select({"d/b.txt", "d/c.png"});
+  test::press_keys("Delete");
+  EXPECT_TRUE(selection_becomes({"d/a.txt"}));
+
+  shown->select({"d/sub"});
+  test::press_keys("KP_Delete");
+  EXPECT_TRUE(selection_becomes({"d/a.txt"})) << "the new first row";
+
+  shown->open("trash:///");
+  ASSERT_TRUE(test::run_until([&] { return shown->rows() == 3; }));
+  shown->activate("select-all-files");
+  EXPECT_FALSE(gtk_action_is_visible(shown->action("rename")));
+  shown->activate("restore");
+  EXPECT_TRUE(test::run_until([] { return test::list_folder("d").size() == 4; }));
+}
+
+TEST_P(StandardView, DeleteYieldsToAReboundAccelerator) {
+  gtk_accel_map_change_entry(gtk_action_get_accel_path(shown->action("delete")), GDK_KEY_d, GDK_CONTROL_MASK,
+                             TRUE);
+  shown->select({"d/a.txt"});
+  int deletions = 0;
+  const auto counter = glue::connect(shown->action("delete"), "activate", [&] { ++deletions; });
+  test::press_keys("Delete");
+  EXPECT_EQ(deletions, 0);
+  EXPECT_THAT(test::message_from([] { test::press_keys("shift+Delete"); }), HasSubstr("a.txt"));
+  EXPECT_TRUE(test::exists("d/a.txt"));
+}
+
+TEST_P(StandardView, NewFilesAreSelectedUnlessTheUserMovedOn) {
+  {
+    const auto answer = test::enter_text("made", "Create");
+    shown->activate("create-folder");
+  }
+  EXPECT_TRUE(selection_becomes({"d/made"}));
+
+  shown->select({"d/a.txt"});
+  shown->activate("make-link");
+  EXPECT_TRUE(selection_becomes({"d/link to a.txt"}));
+
+  shown->select({"d/a.txt"});
+  shown->activate("duplicate");
+  shown->select({"d/b.txt"});
+  EXPECT_TRUE(test::run_until(
+      [&] { return shown->rows() == 7 && !kestro_application_has_windows(application.get()); }));
+  EXPECT_THAT(shown->selection(), ElementsAre("d/b.txt"));
+}
+
+TEST_P(StandardView, FilesMovedByAPasteAreSelected) {
+  shown->select({"d/a.txt", "d/b.txt"});
+  test::press_keys("ctrl+x");
+  shown->open("d/sub");
+  ASSERT_TRUE(test::run_until([&] { return gtk_action_is_sensitive(shown->action("paste")); }));
+  shown->activate("paste");
+  EXPECT_TRUE(selection_becomes({"d/sub/a.txt", "d/sub/b.txt"}));
+  EXPECT_TRUE(test::run_until([&] { return !gtk_action_is_sensitive(shown->action("paste")); }));
+}
+
+TEST_P(StandardView, RenamingKeepsTheFileSelected) {
+  shown->select({"d/a.txt"});
+  const auto answer = test::enter_text("z.txt", "Rename");
+  shown->activate("rename");
+  EXPECT_THAT(shown->selection(), ElementsAre("d/z.txt"));
+  EXPECT_THAT(kestro_view_get_statusbar_text(view()), HasSubstr("\"z.txt\""));
+}
+
+TEST_P(StandardView, AFolderThatCannotBeListedCanBeReloaded) {
+  test::drop_privileges();
+  test::write_file("locked/x");
+  chmod("locked", 0300);
+  EXPECT_THAT(test::message_from([&] { shown->open("locked"); }),
+              HasSubstr("Failed to open directory \"locked\"."));
+  EXPECT_EQ(test::file_object("locked"), kestro_navigator_get_current_directory(KESTRO_NAVIGATOR(view())));
+  EXPECT_EQ(shown->rows(), 0);
+
+  chmod("locked", 0700);
+  kestro_view_reload(view());
+  EXPECT_EQ(shown->rows(), 1);
+}
+
+TEST_P(StandardView, RequestsWaitWhileLoading) {
+  g_object_set(view(), "loading", TRUE, nullptr);
+  EXPECT_STREQ(kestro_view_get_statusbar_text(view()), "Loading folder contents...");
+  kestro_view_scroll_to_file(view(), test::file_object("d/b.txt").get(), true, false, 0, 0);
+  EXPECT_THAT(shown->selection(), IsEmpty());
+  g_object_set(view(), "loading", FALSE, nullptr);
+  EXPECT_THAT(shown->selection(), ElementsAre("d/b.txt"));
+}
+
+TEST_P(StandardView, TheWheelZoomsAndTheLevelIsRemembered) {
+  const char* preference = standard_view::slots(shown->view.get())->zoom_level_property_name;
+  const KestroZoomLevel initial = kestro_view_get_zoom_level(view());
+  kestro_view_set_zoom_level(view(), KESTRO_ZOOM_LEVEL_SMALLEST);
+  scroll_with_control(4);
+  EXPECT_EQ(kestro_view_get_zoom_level(view()), KESTRO_ZOOM_LEVEL_SMALLEST);
+  scroll_with_control(5);
+  g_object_set(preferences.get(), "sane-wheel-zoom", TRUE, nullptr);
+  scroll_with_control(4);
+  EXPECT_EQ(glue::get_property<int>(preferences.get(), preference), KESTRO_ZOOM_LEVEL_SMALL);
+
+  kestro_file_set_metadata(test::file_object("d").get(), KESTRO_METAFILE_KEY_ZOOM, "64", "",
+                           KESTRO_METAFILE_SCOPE_SELF);
+  kestro_view_reset_zoom_level(view());
+  EXPECT_EQ(kestro_view_get_zoom_level(view()), initial);
+  EXPECT_EQ(glue::get_property<int>(preferences.get(), preference), KESTRO_ZOOM_LEVEL_SMALL)
+      << "a folder with a zoom of its own leaves the preference alone";
+}
+
+TEST_P(StandardView, KeysAndButtonsReachTheWindow) {
+  Names locations;
+  const auto noted = glue::connect(view(), "start-open-location",
+                                   [&](const std::string& text) { locations.push_back(text); });
+  test::press_keys("slash asciitilde ctrl+slash");
+  EXPECT_THAT(locations, ElementsAre("/", "~"));
+
+  test::click(shown->child(), 500, 330, 8);
+  test::click(shown->child(), 500, 330, 7);
+  g_object_set(preferences.get(), "misc-horizontal-wheel-navigates", TRUE, nullptr);
+  test::click(shown->child(), 500, 330, 7);
+  g_object_set(preferences.get(), "misc-single-click", TRUE, nullptr);
+  shown->click_on("d/a.txt");
+  shown->click_on("d/sub", 2);
+  EXPECT_THAT(shown->activated, ElementsAre("back", "forward", "open", "open-in-new-window"));
+}
+
+TEST_P(StandardView, TheRightButtonOpensTheMenuOfWhatIsUnderIt) {
+  std::string items;
+  const auto read_menu = [&](const std::function<void()>& open) {
+    items.clear();
+    const auto reader = test::on_menu([&](GtkWidget* menu) {
+      items = test::visible_text(menu) + (gtk_action_is_sensitive(shown->action("copy")) ? "can copy" : "");
+      gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
+    });
+    open();
+    EXPECT_TRUE(test::run_until([&] { return !items.empty(); }));
+    return items;
+  };
+
+  shown->select({"d/a.txt", "d/b.txt"});
+  EXPECT_THAT(read_menu([&] { shown->click_on("d/b.txt", 3); }), HasSubstr("Rename..."));
+  EXPECT_THAT(shown->selection(), ElementsAre("d/a.txt", "d/b.txt"));
+  read_menu([&] { shown->click_on("d/c.png", 3); });
+  EXPECT_THAT(shown->selection(), ElementsAre("d/c.png"));
+
+  EXPECT_THAT(read_menu([&] { kestro_standard_view_context_menu_folder(shown->view.get()); }),
+              AllOf(HasSubstr("Create Folder..."), Not(HasSubstr("can copy"))));
+  EXPECT_THAT(read_menu([] { test::press_keys("shift+F10"); }), HasSubstr("can copy"));
+  EXPECT_THAT(read_menu([&] { test::click(shown->child(), 500, 330, 3); }), HasSubstr("Create Folder..."));
+  EXPECT_THAT(shown->selection(), IsEmpty());
+}
+
+TEST_P(StandardView, SurvivesBeingDestroyedUnderADialogOrAMenu) {
+  for (const char* action : {"create-folder", "select-by-pattern", "rename"}) {
+    shown.emplace(GetParam()(), "d");
+    shown->select({"d/a.txt"});
+    const auto answer = test::on_dialog([&](GtkWidget* dialog) {
+      gtk_widget_destroy(shown->widget());
+      gtk_entry_set_text(test::first_entry(dialog), "late");
+      gtk_window_activate_default(GTK_WINDOW(dialog));
+    });
+    shown->activate(action);
+  }
+  EXPECT_THAT(test::list_folder("d"), ElementsAre("b.txt", "c.png", "late", "sub"));
+
+  shown.emplace(GetParam()(), "d");
+  const auto answer = test::on_menu([&](GtkWidget*) { shown.reset(); });
+  kestro_standard_view_context_menu_folder(shown->view.get());
+}
+
+TEST_P(StandardView, EachViewDecidesAboutItsOwnThumbnails) {
+  const auto draws_thumbnails = [](const test::FolderView& folder_view) {
+    const auto& s = folder_view.view->state;
+    return glue::get_property<bool>(s.icon_renderer.get(), "thumbnails") &&
+           glue::get_property<bool>(s.icon_factory.get(), "show-thumbnails");
+  };
+  g_object_set(view(), "view-flags", 15, nullptr);
+  const test::FolderView other(GetParam()(), "d", 620);
+  EXPECT_TRUE(draws_thumbnails(*shown));
+  EXPECT_FALSE(draws_thumbnails(other));
+
+  g_object_set(view(), "view-flags", KESTRO_VIEW_FLAG_METADATA, nullptr);
+  EXPECT_EQ(glue::get_property<int>(view(), "view-flags"), 15) << "icons and names are never both off";
+}
+
+// Offers one action for anything, labelled with what it was asked about.
+void add_menu_provider() {
+  static constexpr auto offer = [](const std::string& label) {
+    return g_list_prepend(nullptr, gtk_action_new("offered", label.c_str(), nullptr, nullptr));
+  };
+  static const GType type = [] {
+    const GType provider =
+        g_type_register_static_simple(G_TYPE_OBJECT, "TestMenuProvider", sizeof(GObjectClass), nullptr,
+                                      sizeof(GObject), nullptr, GTypeFlags{});
+    const GInterfaceInfo info{[](gpointer iface, gpointer) {
+      auto* slots = static_cast<KestroxMenuProviderIface*>(iface);
+      slots->get_file_actions = [](KestroxMenuProvider*, GtkWidget*, GList* files) {
+        return offer(glue::format("Offer for %u files", g_list_length(files)));
+      };
+      slots->get_folder_actions = [](KestroxMenuProvider*, GtkWidget*, KestroxFileInfo*) {
+        return offer("Offer for the folder");
+      };
+    }};
+    g_type_add_interface_static(provider, KESTROX_TYPE_MENU_PROVIDER, &info);
+    return provider;
+  }();
+  kestrox_provider_factory_add_static_module(
+      glue::adopt(kestrox_provider_factory_get_default()).get(), [](auto) {}, [] {},
+      [](const GType** types, int* count) {
+        *types = &type;
+        *count = 1;
+      });
+}
+
+TEST_P(StandardView, ContextMenusHoldTheCurrentOffersOfExtensions) {
+  add_menu_provider();
+  const std::pair<Names, const char*> cases[] = {{{"d/a.txt", "d/b.txt"}, "Offer for 2 files"},
+                                                 {{"d/a.txt"}, "Offer for 1 files"},
+                                                 {{}, "Offer for the folder"}};
+  for (const auto& [names, label] : cases) {
+    shown->select(names);
+    const auto answer = test::on_menu([label = label](GtkWidget* menu) { test::choose(menu, label); });
+    kestro_standard_view_context_menu(shown->view.get(), 0, GDK_CURRENT_TIME);
+  }
+}
+
+}  // namespace
