@@ -51,24 +51,11 @@ std::string display_name(const char* uri, const std::string& file_name) {
   return glue::take_string(g_filename_display_name(slash && slash[1] != '\0' ? slash + 1 : uri));
 }
 
-bool has_opaque_edges(const GdkPixbuf* image) {
-  if (!gdk_pixbuf_get_has_alpha(image)) return true;
-  const int width = gdk_pixbuf_get_width(image);
-  const int height = gdk_pixbuf_get_height(image);
-  const auto is_opaque = [image](int x, int y) {
-    return gdk_pixbuf_read_pixels(image)[y * gdk_pixbuf_get_rowstride(image) + x * 4 + 3] == 255;
-  };
-  for (int x = 0; x < width; ++x)
-    if (!is_opaque(x, 0) || !is_opaque(x, height - 1)) return false;
-  for (int y = 0; y < height; ++y)
-    if (!is_opaque(0, y) || !is_opaque(width - 1, y)) return false;
-  return true;
-}
-
 // Photos get a frame; small images and those with an outline of their own do not.
 glue::Ref<GdkPixbuf> framed(glue::Ref<GdkPixbuf> image) {
   const int size = std::max(gdk_pixbuf_get_width(image.get()), gdk_pixbuf_get_height(image.get()));
-  if (size < QEL_THUMBNAIL_SIZE_NORMAL || !has_opaque_edges(image.get()) || !qel_get_data_directory())
+  if (size < QEL_THUMBNAIL_SIZE_NORMAL || !qel_gdk_pixbuf_has_opaque_edges(image.get()) ||
+      !qel_get_data_directory())
     return image;
   const std::string file_name = glue::take_string(
       g_build_filename(qel_get_data_directory(), "pixmaps", "ostranel", "qel-thumbnail-frame.png", nullptr));

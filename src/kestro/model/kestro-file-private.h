@@ -73,9 +73,6 @@ KestroVfsInfo* kestro_file_edit_info(KestroFile* file);
 
 void kestro_file_emit_changed(KestroFile* file);
 
-// Makes room in the cache for that many more files.
-void kestro_file_cache_reserve(size_t count);
-
 // Reads the files again, on all processors; those that differ say "changed".
 void kestro_file_list_check(const KestroFileList& files);
 

@@ -1,8 +1,7 @@
 // The file object's life: the cache, loading, watching and renaming.
-#include <unordered_map>
-
 #include "glue/glue.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
+#include "kestro/model/kestro-file-cache.h"
 #include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file-private.h"
 #include "kestro/model/kestro-parallel.h"
@@ -17,11 +16,8 @@ constexpr guint32 kLinkCheckInterval = 9;  // tenths of a second
 
 guint destroy_signal;
 
-// Holds no references: a file takes its own entry out.
-auto& cache() {
-  static auto& files =
-      *new std::unordered_map<const KestroVfsPath*, KestroFile*, KestroVfsPathHash, KestroVfsPathEqual>;
-  return files;
+KestroFileCache& cache() {
+  return KestroFileCache::instance();
 }
 
 guint32 now() {
@@ -69,7 +65,7 @@ void start_watching(KestroFile* file) {
 bool retire(KestroFile* file) {
   auto& s = file->state;
   if (std::exchange(s.destroyed, true)) return false;
-  if (s.path) cache().erase(s.path.get());
+  if (s.path) cache().erase(file);
   if (s.extras) s.extras->watch.reset();
   return true;
 }
@@ -79,10 +75,10 @@ void move_to(KestroFile* file, KestroVfsPath* path) {
   if (kestro_vfs_path_equal(s.path.get(), path)) return;
   // The name was free on disk, so an object that still bears it is left over from a deleted file.
   if (KestroFile* leftover = kestro_file_cache_lookup(path)) kestro_file_destroy(leftover);
-  if (!s.destroyed) cache().erase(s.path.get());
+  if (!s.destroyed) cache().erase(file);
   s.path = glue::retain(path);
   if (s.destroyed) return;
-  cache().emplace(path, file);
+  cache().insert(file);
   if (s.extras && s.extras->watch_count > 0) start_watching(file);
 }
 
@@ -154,16 +150,14 @@ GType kestro_file_list_get_type() {
 }
 
 glue::Ref<KestroFile> kestro_file_get_for_info(KestroVfsInfo* info) {
-  const auto [entry, is_new] = cache().try_emplace(info->path.get(), nullptr);
-  if (!is_new) {
-    auto file = glue::retain(entry->second);
+  if (auto file = glue::retain(cache().find(info->path.get()))) {
     take_info(file.get(), info);
     return file;
   }
   auto file = glue::adopt(glue::create<KestroFile>(KESTRO_TYPE_FILE));
   file->state.path = info->path;
   file->state.info = glue::retain(info);
-  entry->second = file.get();
+  cache().insert(file.get());
   return file;
 }
 
@@ -191,12 +185,7 @@ glue::Ref<KestroFile> kestro_file_get_parent(KestroFile* file, GError** error) {
 }
 
 KestroFile* kestro_file_cache_lookup(const KestroVfsPath* path) {
-  const auto entry = cache().find(path);
-  return entry == cache().end() ? nullptr : entry->second;
-}
-
-void kestro_file_cache_reserve(size_t count) {
-  if (cache().bucket_count() < count) cache().reserve(cache().size() + count);
+  return cache().find(path);
 }
 
 KestroFileExtras& kestro_file_extras(KestroFile* file) {

@@ -5,6 +5,7 @@
 
 #include "glue/glue.h"
 #include "kestro-vfs/jobs/kestro-vfs-operations.h"
+#include "kestro/model/kestro-file-cache.h"
 #include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file-private.h"
 
@@ -121,11 +122,14 @@ void on_file_destroyed(KestroFolder* self, KestroFile* file) {
 
 // Adds to `completed` the files that have a complete record from earlier, which a lazy one cannot update.
 KestroFileList files_for_listing(KestroVfsInfoList listing, KestroFileList& completed) {
-  kestro_file_cache_reserve(listing.size());
+  constexpr size_t kLookAhead = 8;
+  KestroFileCache& cache = KestroFileCache::instance();
+  cache.reserve(listing.size());
   KestroFileList files;
   files.reserve(listing.size());
-  for (auto& info : listing) {
-    files.push_back(kestro_file_get_for_info(std::exchange(info, nullptr).get()));
+  for (size_t i = 0; i < listing.size(); ++i) {
+    if (i + kLookAhead < listing.size()) cache.prefetch(listing[i + kLookAhead]->path.get());
+    files.push_back(kestro_file_get_for_info(std::exchange(listing[i], nullptr).get()));
     if (!kestro_file_is_lazy(files.back().get())) completed.push_back(files.back());
   }
   return files;

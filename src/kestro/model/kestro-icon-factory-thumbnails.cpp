@@ -15,19 +15,6 @@ struct Found {
   size_t size_class = 0;
 };
 
-bool has_opaque_edges(const GdkPixbuf* pixbuf) {
-  if (!gdk_pixbuf_get_has_alpha(pixbuf)) return true;
-  const int width = gdk_pixbuf_get_width(pixbuf);
-  const int height = gdk_pixbuf_get_height(pixbuf);
-  for (int y = 0; y < height; ++y) {
-    const guchar* row = gdk_pixbuf_read_pixels(pixbuf) + y * gdk_pixbuf_get_rowstride(pixbuf);
-    const int step = y == 0 || y == height - 1 || width == 1 ? 1 : width - 1;
-    for (int x = 0; x < width; x += step)
-      if (row[4 * x + 3] != 255) return false;
-  }
-  return true;
-}
-
 KestroFileThumbnail& thumbnail_of(KestroFile* file, size_t size_class) {
   return kestro_file_extras(file).content.thumbnails[size_class];
 }
@@ -118,7 +105,7 @@ glue::Ref<GdkPixbuf> kestro_thumbnail_frame(glue::Ref<GdkPixbuf> thumbnail) {
   static GdkPixbuf* frame = kestro_builtin_image_load(KESTRO_BUILTIN_IMAGE_THUMBNAIL_FRAME).release();
   const bool small =
       gdk_pixbuf_get_width(thumbnail.get()) < 128 && gdk_pixbuf_get_height(thumbnail.get()) < 128;
-  if (!frame || small || !has_opaque_edges(thumbnail.get())) return thumbnail;
+  if (!frame || small || !qel_gdk_pixbuf_has_opaque_edges(thumbnail.get())) return thumbnail;
   return qel_gdk_pixbuf_frame(thumbnail.get(), frame, 3, 3, 6, 6);
 }
 

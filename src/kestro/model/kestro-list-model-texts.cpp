@@ -91,12 +91,13 @@ std::optional<gint64> selection_size(KestroListModel* self, const KestroFileList
   if (selected.size() <= kFilesToMeasureAtOnce) kestro_file_list_measure(selected);
   gint64 bytes = 0;
   for (const auto& file : selected) {
-    if (!kestro_file_is_measured(file.get())) {
-      // Selected files are rows, so counting the folder measures them too.
+    if (!kestro_file_is_measured(file.get()) && self->state.rows.contains(file.get())) {
+      // Counting the folder measures every row.
       self->state.total.selection_waits = true;
       schedule_recount(self, 0);
       return std::nullopt;
     }
+    kestro_file_measure(file.get());
     bytes += kestro_file_peek_info(file.get())->size;
   }
   return bytes;

@@ -172,6 +172,20 @@ glue::Ref<GdkPixbuf> qel_gdk_pixbuf_frame(const GdkPixbuf* src, const GdkPixbuf*
   return result;
 }
 
+bool qel_gdk_pixbuf_has_opaque_edges(const GdkPixbuf* image) {
+  if (!gdk_pixbuf_get_has_alpha(image)) return true;
+  const int width = gdk_pixbuf_get_width(image);
+  const int height = gdk_pixbuf_get_height(image);
+  const auto is_opaque = [image](int x, int y) {
+    return gdk_pixbuf_read_pixels(image)[y * gdk_pixbuf_get_rowstride(image) + x * 4 + 3] == 255;
+  };
+  for (int x = 0; x < width; ++x)
+    if (!is_opaque(x, 0) || !is_opaque(x, height - 1)) return false;
+  for (int y = 0; y < height; ++y)
+    if (!is_opaque(0, y) || !is_opaque(width - 1, y)) return false;
+  return true;
+}
+
 glue::Ref<GdkPixbuf> qel_gdk_pixbuf_scale_down(GdkPixbuf* source, bool keep_aspect, int dest_width,
                                                int dest_height) {
   g_return_val_if_fail(GDK_IS_PIXBUF(source), nullptr);

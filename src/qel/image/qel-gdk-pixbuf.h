@@ -16,6 +16,10 @@ glue::Ref<GdkPixbuf> qel_gdk_pixbuf_lucent(const GdkPixbuf* src, int percent);
 glue::Ref<GdkPixbuf> qel_gdk_pixbuf_frame(const GdkPixbuf* src, const GdkPixbuf* frame, int left, int top,
                                           int right, int bottom);
 
+// Whether the outermost rows and columns are fully opaque, as those of a photo are: only then does a frame
+// fit.
+bool qel_gdk_pixbuf_has_opaque_edges(const GdkPixbuf* image);
+
 // The source itself when it already fits.
 glue::Ref<GdkPixbuf> qel_gdk_pixbuf_scale_down(GdkPixbuf* source, bool keep_aspect, int dest_width,
                                                int dest_height);

@@ -219,7 +219,7 @@ TEST_F(ListModel, FindsRowsByFileAndByPattern) {
               ElementsAre(1, 0));
 }
 
-TEST_F(ListModel, TheRowSequenceBehavesLikeAVector) {
+TEST_F(ListModel, TheRowSequenceAndTheFileCacheKeepTrackThroughGrowthAndDecay) {
   const auto parent = test::vfs_path("dir");
   int count = 0;
   const auto make = [&] {
@@ -246,6 +246,7 @@ TEST_F(ListModel, TheRowSequenceBehavesLikeAVector) {
     for (int i = step % 97; i < std::ssize(expected); i += 97) {
       ASSERT_EQ(sequence.at(i), expected[i].get());
       ASSERT_EQ(sequence.position_of(expected[i].get()), i);
+      ASSERT_EQ(kestro_file_cache_lookup(kestro_file_get_path(expected[i].get())), expected[i].get());
     }
   }
   EXPECT_TRUE(sequence.empty());
