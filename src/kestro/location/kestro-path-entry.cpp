@@ -240,6 +240,7 @@ gboolean focus(GtkWidget* widget, GtkDirectionType direction) {
 void activate(GtkEntry* entry) {
   auto* self = KESTRO_PATH_ENTRY(entry);
   if (self->state.completion_selected) move_cursor_to_end(self);
+  resolve(self);  // the file may have come or gone since it was typed
   GTK_ENTRY_CLASS(kestro_path_entry_parent_class)->activate(entry);
 }
 

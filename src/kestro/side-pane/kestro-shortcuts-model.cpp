@@ -102,8 +102,9 @@ void save(Model* self) {
   std::vector<std::string> lines;
   for (const auto& row : s.rows)
     if (row->kind == KESTRO_SHORTCUT_BOOKMARK) lines.push_back(row->line);
-  for (auto foreign = s.foreign_lines.rbegin(); foreign != s.foreign_lines.rend(); ++foreign)
-    lines.insert(lines.begin() + foreign->bookmarks_before, foreign->line);
+  int inserted = 0;
+  for (const auto& foreign : s.foreign_lines)
+    lines.insert(lines.begin() + foreign.bookmarks_before + inserted++, foreign.line);
   s.bookmarks.save(lines);
 }
 

@@ -40,12 +40,18 @@ void update_actions(KestroHistory* self) {
     gtk_action_set_sensitive(direction->action.get(), !direction->folders.empty());
 }
 
+// A folder that was deleted and made again has a new object.
+glue::Ref<KestroFile> revive(const glue::Ref<KestroFile>& folder) {
+  const auto living = kestro_file_get_for_path(kestro_file_get_path(folder.get()), nullptr);
+  return living ? living : folder;
+}
+
 void go(KestroHistory* self, Direction& direction, unsigned steps) {
   auto& s = self->state;
   Direction& opposite = &direction == &s.back ? s.forward : s.back;
   for (; steps > 0 && !direction.folders.empty(); --steps) {
     if (s.current_directory) opposite.folders.push_front(s.current_directory);
-    s.current_directory = direction.folders.front();
+    s.current_directory = revive(direction.folders.front());
     direction.folders.pop_front();
   }
   update_actions(self);

@@ -55,4 +55,10 @@ TEST_F(History, AMenuEntryJumpsSeveralSteps) {
   EXPECT_EQ(action("back"), nullptr);
 }
 
+TEST_F(History, LeadsToAFolderThatWasMadeAgain) {
+  kestro_file_destroy(file("three").get());
+  gtk_action_activate(action("back"));
+  EXPECT_EQ(kestro_navigator_get_current_directory(KESTRO_NAVIGATOR(history.get())), file("three").get());
+}
+
 }  // namespace
