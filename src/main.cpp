@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "glue/glue.h"
+#include "kestro-apr/kestro-apr-provider.h"
 #include "kestro-vfs/kestro-vfs.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-cleaner.h"
 #include "kestro-vfs/system/extra-resource.h"
@@ -17,6 +18,7 @@
 #include "kestrox/kestrox.h"
 #include "libmivo4util/mivo-i18n.h"
 #include "libmivo4util/mivo-utils.h"
+#include "ostranel-sendto-email/ostranel-sendto-email.h"
 #include "qel/qel-utils.h"
 
 namespace {
@@ -35,13 +37,15 @@ struct Options {
 void register_helper_commands() {
   kestro_internal_command_set_table({
       {"ostranel_vfs_mime_cleaner_1", kestro_vfs_mime_cleaner_main},
-      // PENDING: {"ostranel_sendto_email", the mail helper's main function},
+      {"ostranel_sendto_email", ostranel_sendto_email_main},
       {"ostranel_vfs_pixbuf_thumbnailer_1", ostranel_vfs_pixbuf_thumbnailer_1},
   });
 }
 
 void register_extensions() {
-  // PENDING: kestrox_provider_factory_set_builtin_extensions with custom actions, property pages, renamers
+  // PENDING: custom actions first, renamers last
+  const KestroxExtension extensions[] = {kestro_apr_extension};
+  kestrox_provider_factory_set_builtin_extensions(extensions, std::size(extensions));
 }
 
 // Starts GTK, which also opens the display. Reports a failure on standard error.

@@ -29,8 +29,8 @@ static void kestro_apr_abstract_page_class_init(KestroAprAbstractPageClass* klas
       klass, {{g_param_spec_object("file", "file", "file", KESTROX_TYPE_FILE_INFO, glue::kReadWrite),
                kestro_apr_abstract_page_get_file, kestro_apr_abstract_page_set_file}});
   file_changed_signal = g_signal_new("file-changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST,
-                                     offsetof(KestroAprAbstractPageClass, file_changed), nullptr, nullptr, nullptr,
-                                     G_TYPE_NONE, 1, KESTROX_TYPE_FILE_INFO);
+                                     offsetof(KestroAprAbstractPageClass, file_changed), nullptr, nullptr,
+                                     nullptr, G_TYPE_NONE, 1, KESTROX_TYPE_FILE_INFO);
 }
 
 static void kestro_apr_abstract_page_init(KestroAprAbstractPage* self) {
@@ -65,7 +65,8 @@ GtkWidget* kestro_apr_abstract_page_add_table(KestroAprAbstractPage* page) {
   return table;
 }
 
-GtkWidget* kestro_apr_abstract_page_add_row(GtkWidget* table, guint row, const char* caption, GtkWidget* widget) {
+GtkWidget* kestro_apr_abstract_page_add_row(GtkWidget* table, guint row, const char* caption,
+                                            GtkWidget* widget) {
   GtkWidget* label = qel_layout_bold_label(caption, 1);
   qel_layout_attach_row(table, row, label, widget);
   for (GtkWidget* child : {label, widget})

@@ -31,4 +31,5 @@ std::string kestro_apr_abstract_page_get_local_name(KestroAprAbstractPage* page)
 
 // For subclasses: the page's table, and a row of it whose caption shows only while its widget does.
 GtkWidget* kestro_apr_abstract_page_add_table(KestroAprAbstractPage* page);
-GtkWidget* kestro_apr_abstract_page_add_row(GtkWidget* table, guint row, const char* caption, GtkWidget* widget);
+GtkWidget* kestro_apr_abstract_page_add_row(GtkWidget* table, guint row, const char* caption,
+                                            GtkWidget* widget);

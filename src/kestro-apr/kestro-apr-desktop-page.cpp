@@ -28,13 +28,15 @@ constexpr std::array kTextKeys{
     Key{"Exec", kApplication, N_("Command:"), N_("The program to execute, possibly with arguments.")},
     Key{"URL", kLink, N_("URL:"), N_("The URL to access.")},
     Key{"Comment", nullptr, N_("Comment:"),
-        N_("Tooltip for the entry, for example \"View sites on the Internet\" in case of Firefox. Should not be "
+        N_("Tooltip for the entry, for example \"View sites on the Internet\" in case of Firefox. Should not "
+           "be "
            "redundant with the name or the description.")},
 };
 
 constexpr std::array kOptionKeys{
     Key{"StartupNotify", kApplication, N_("Use _startup notification"),
-        N_("Select this option to enable startup notification when the command is run from the file manager or "
+        N_("Select this option to enable startup notification when the command is run from the file manager "
+           "or "
            "the menu. Not every application supports startup notification.")},
     Key{"Terminal", kApplication, N_("Run in _terminal"),
         N_("Select this option to run the command in a terminal window.")},
@@ -70,10 +72,12 @@ namespace {
 bool save(KestroAprDesktopPage* self, const Key& key, const char* value) {
   const std::string file_name = kestro_apr_abstract_page_get_local_name(&self->parent);
   glue::Error error;
-  if (file_name.empty() || _kestro_vfs_desktop_file_set_value(file_name, key.name, value, error.out())) return true;
+  if (file_name.empty() || _kestro_vfs_desktop_file_set_value(file_name, key.name, value, error.out()))
+    return true;
 
   // Not in a loop of its own: the focus may be leaving because the dialog is being destroyed.
-  GtkWidget* box = qel_error_box_new(GTK_WIDGET(self), glue::format(_("Failed to save \"%s\"."), file_name.c_str()), error.get());
+  GtkWidget* box = qel_error_box_new(
+      GTK_WIDGET(self), glue::format(_("Failed to save \"%s\"."), file_name.c_str()), error.get());
   glue::on(box, "response", [box] { gtk_widget_destroy(box); });
   gtk_widget_show(box);
   return false;
@@ -81,7 +85,8 @@ bool save(KestroAprDesktopPage* self, const Key& key, const char* value) {
 
 void save_text(KestroAprDesktopPage* self, TextField& field, bool even_if_unchanged) {
   const char* text = gtk_entry_get_text(GTK_ENTRY(field.entry));
-  if (!gtk_editable_get_editable(GTK_EDITABLE(field.entry)) || (field.known == text && !even_if_unchanged)) return;
+  if (!gtk_editable_get_editable(GTK_EDITABLE(field.entry)) || (field.known == text && !even_if_unchanged))
+    return;
   field.known = text;
   field.save_failed = !save(self, *field.key, text);
 }
@@ -106,23 +111,25 @@ void kestro_apr_desktop_page_toggled(KestroAprDesktopPage* self, const OptionFie
 glue::Owned<GKeyFile> load_entry(const std::string& file_name) {
   const auto content = mivo_read_regular_file(file_name.c_str());
   auto entry = glue::own(g_key_file_new());
-  if (content && g_key_file_load_from_data(entry.get(), content->data(), content->size(), G_KEY_FILE_NONE, nullptr))
+  if (content &&
+      g_key_file_load_from_data(entry.get(), content->data(), content->size(), G_KEY_FILE_NONE, nullptr))
     return entry;
   return nullptr;
 }
 
 void show_text(TextField& field, GKeyFile* entry, bool writable) {
   const Key& key = *field.key;
-  const std::string text =
-      glue::take_string(key.only_for_type ? g_key_file_get_string(entry, kGroup, key.name, nullptr)
-                                          : g_key_file_get_locale_string(entry, kGroup, key.name, nullptr, nullptr));
+  const std::string text = glue::take_string(
+      key.only_for_type ? g_key_file_get_string(entry, kGroup, key.name, nullptr)
+                        : g_key_file_get_locale_string(entry, kGroup, key.name, nullptr, nullptr));
   if (std::exchange(field.known, text) != text) gtk_entry_set_text(GTK_ENTRY(field.entry), text.c_str());
   gtk_editable_set_editable(GTK_EDITABLE(field.entry), writable);
 }
 
 void show_option(const OptionField& field, GKeyFile* entry, bool writable) {
   const auto blocked = field.toggled.block();
-  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(field.button), g_key_file_get_boolean(entry, kGroup, field.key->name, nullptr));
+  gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(field.button),
+                               g_key_file_get_boolean(entry, kGroup, field.key->name, nullptr));
   gtk_widget_set_sensitive(field.button, writable);
 }
 
@@ -135,12 +142,15 @@ void file_changed(KestroAprAbstractPage* page, KestroxFileInfo*) {
   auto& s = KESTRO_APR_DESKTOP_PAGE(page)->state;
   const std::string file_name = kestro_apr_abstract_page_get_local_name(page);
   const auto entry = load_entry(file_name);
-  const auto stated_type = glue::own(entry ? g_key_file_get_string(entry.get(), kGroup, "Type", nullptr) : nullptr);
+  const auto stated_type =
+      glue::own(entry ? g_key_file_get_string(entry.get(), kGroup, "Type", nullptr) : nullptr);
   const std::string type = stated_type ? stated_type.get() : kApplication;
   kestrox_property_page_set_label(&page->parent, entry ? label_for_type(type) : _("Unknown"));
 
   const bool writable = access(file_name.c_str(), W_OK) == 0;
-  const auto applies = [&](const Key* key) { return entry && (!key->only_for_type || type == key->only_for_type); };
+  const auto applies = [&](const Key* key) {
+    return entry && (!key->only_for_type || type == key->only_for_type);
+  };
   for (TextField& field : s.texts) {
     if (applies(field.key)) show_text(field, entry.get(), writable);
     gtk_widget_set_visible(field.entry, applies(field.key));
@@ -157,7 +167,8 @@ void add_text_rows(KestroAprDesktopPage* self, GtkWidget* table) {
     field.key = &kTextKeys[row];
     field.entry = qel_layout_with_tooltip(gtk_entry_new(), _(field.key->tooltip));
     glue::on(field.entry, "activate", [self, &field] { kestro_apr_desktop_page_activated(self, field); });
-    glue::on(field.entry, "focus-out-event", [self, &field] { return kestro_apr_desktop_page_focus_out_event(self, field); });
+    glue::on(field.entry, "focus-out-event",
+             [self, &field] { return kestro_apr_desktop_page_focus_out_event(self, field); });
     kestro_apr_abstract_page_add_row(table, row, _(field.key->label), field.entry);
   }
 }
@@ -167,9 +178,12 @@ void add_option_rows(KestroAprDesktopPage* self, GtkWidget* table) {
   for (guint i = 0; i < kOptionKeys.size(); ++i) {
     OptionField& field = self->state.options[i];
     field.key = &kOptionKeys[i];
-    field.button = qel_layout_with_tooltip(gtk_check_button_new_with_mnemonic(_(field.key->label)), _(field.key->tooltip));
-    field.toggled = glue::connect(field.button, "toggled", [self, &field] { kestro_apr_desktop_page_toggled(self, field); });
-    GtkWidget* label = kestro_apr_abstract_page_add_row(table, kFirstOptionRow + i, caption ? "" : _("Options:"), field.button);
+    field.button = qel_layout_with_tooltip(gtk_check_button_new_with_mnemonic(_(field.key->label)),
+                                           _(field.key->tooltip));
+    field.toggled = glue::connect(field.button, "toggled",
+                                  [self, &field] { kestro_apr_desktop_page_toggled(self, field); });
+    GtkWidget* label = kestro_apr_abstract_page_add_row(table, kFirstOptionRow + i,
+                                                        caption ? "" : _("Options:"), field.button);
     if (caption)
       qel_layout_set_label_for(caption, field.button);
     else

@@ -14,10 +14,12 @@ constexpr KestroAprExifField kFields[] = {
     {N_("Camera Model:"), 0x0110, nullptr},
     {N_("Exposure Time:"), 0x829A, N_("%s sec.")},
     {N_("Exposure Program:"), 0x8822,
-     N_("Not defined|Manual|Normal program|Aperture priority|Shutter priority|Creative program|Action program|"
+     N_("Not defined|Manual|Normal program|Aperture priority|Shutter priority|Creative program|Action "
+        "program|"
         "Portrait mode|Landscape mode")},
     {N_("Aperture Value:"), 0x9202, N_("%s APEX")},
-    {N_("Metering Mode:"), 0x9207, N_("Unknown|Average|CenterWeightedAverage|Spot|MultiSpot|Pattern|Partial")},
+    {N_("Metering Mode:"), 0x9207,
+     N_("Unknown|Average|CenterWeightedAverage|Spot|MultiSpot|Pattern|Partial")},
     {N_("Flash Fired:"), kFlashTag, nullptr},
     {N_("Focal Length:"), 0x920A, N_("%s mm")},
     {N_("Shutter Speed:"), 0x9201, nullptr},
@@ -33,7 +35,8 @@ std::optional<std::string> quotient(const QelExifContext& context, std::string_v
   return glue::format("%lg", numerator / denominator);
 }
 
-std::optional<std::string> value_text(const QelExifContext& context, QelExifType type, guint32 count, std::string_view value) {
+std::optional<std::string> value_text(const QelExifContext& context, QelExifType type, guint32 count,
+                                      std::string_view value) {
   if (type == QEL_EXIF_ASCII) return std::string(value.substr(0, value.find('\0')));
   if (count != 1) return std::nullopt;
   switch (type) {

@@ -19,18 +19,21 @@ namespace {
 constexpr guint kFirstExifRow = 3;
 
 GtkLabel* add_value_row(GtkWidget* table, guint row, const char* caption) {
-  auto* label = glue::create<GtkLabel>(GTK_TYPE_LABEL, "selectable", TRUE, "xalign", 0.0, "ellipsize", PANGO_ELLIPSIZE_END);
+  auto* label = glue::create<GtkLabel>(GTK_TYPE_LABEL, "selectable", TRUE, "xalign", 0.0, "ellipsize",
+                                       PANGO_ELLIPSIZE_END);
   kestro_apr_abstract_page_add_row(table, row, caption, GTK_WIDGET(label));
   return label;
 }
 
 void show_exif(KestroAprImagePage* self, const std::string& file_name) {
   const auto fields = kestro_apr_exif_fields();
-  const auto show_tag = [&](const QelExifContext& context, guint16 tag, QelExifType type, guint32 count, std::string_view value) {
+  const auto show_tag = [&](const QelExifContext& context, guint16 tag, QelExifType type, guint32 count,
+                            std::string_view value) {
     for (size_t i = 0; i < fields.size(); ++i) {
       if (fields[i].tag != tag) continue;
       GtkLabel* label = self->state.exif_labels[i];
-      gtk_label_set_text(label, kestro_apr_exif_field_describe(fields[i], context, type, count, value).c_str());
+      gtk_label_set_text(label,
+                         kestro_apr_exif_field_describe(fields[i], context, type, count, value).c_str());
       gtk_widget_show(GTK_WIDGET(label));
     }
     return true;
@@ -58,7 +61,8 @@ void file_changed(KestroAprAbstractPage* page, KestroxFileInfo*) {
   const auto description = glue::own(gdk_pixbuf_format_get_description(format));
   gtk_label_set_text(s.type_label, glue::format("%s (%s)", name.get(), description.get()).c_str());
   const gulong plural = static_cast<gulong>(width) + height;
-  gtk_label_set_text(s.size_label, glue::format(ngettext("%dx%d pixel", "%dx%d pixels", plural), width, height).c_str());
+  gtk_label_set_text(s.size_label,
+                     glue::format(ngettext("%dx%d pixel", "%dx%d pixels", plural), width, height).c_str());
   show_exif(self, file_name);
 }
 

@@ -8,7 +8,8 @@ struct KestroAprProvider {
   GObject parent;
 };
 static void page_provider_init(KestroxPropertyPageProviderIface* iface);
-GLUE_DEFINE_TYPE(KestroAprProvider, kestro_apr_provider, G_TYPE_OBJECT, {KESTROX_TYPE_PROPERTY_PAGE_PROVIDER, page_provider_init})
+GLUE_DEFINE_TYPE(KestroAprProvider, kestro_apr_provider, G_TYPE_OBJECT,
+                 {KESTROX_TYPE_PROPERTY_PAGE_PROVIDER, page_provider_init})
 
 namespace {
 
@@ -33,7 +34,8 @@ GList* get_pages(KestroxPropertyPageProvider*, GList* files) {
 }
 
 void initialize(KestroxProviderPlugin*) {
-  for (const GType type : {KESTRO_APR_TYPE_DESKTOP_PAGE, KESTRO_APR_TYPE_IMAGE_PAGE, KESTRO_APR_TYPE_PROVIDER})
+  for (const GType type :
+       {KESTRO_APR_TYPE_DESKTOP_PAGE, KESTRO_APR_TYPE_IMAGE_PAGE, KESTRO_APR_TYPE_PROVIDER})
     g_type_ensure(type);
 }
 

@@ -18,7 +18,8 @@ constexpr guint kPulseMilliseconds = 125;
 // Links give zip the bare names, wherever the files lie.
 bool link_into(const std::string& folder, const KestroVfsInfo& file) {
   glue::Error error;
-  if (const auto target = _kestro_vfs_path_translate_dup_string(file.path.get(), KESTRO_VFS_PATH_SCHEME_FILE, error.out())) {
+  if (const auto target =
+          _kestro_vfs_path_translate_dup_string(file.path.get(), KESTRO_VFS_PATH_SCHEME_FILE, error.out())) {
     const std::string link = folder + '/' + kestro_vfs_path_get_name(file.path.get());
     if (symlink(target->c_str(), link.c_str()) == 0) return true;
     glue::set_errno_error(error.out(), errno);
@@ -32,9 +33,11 @@ GtkWidget* new_progress_dialog(GtkWidget* progress_bar) {
                                                   GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
   gtk_window_set_default_size(GTK_WINDOW(dialog), 300, -1);
-  GtkWidget* icon = gtk_image_new_from_icon_name(qel_icon_name_resolve(nullptr, "gnome-package"), GTK_ICON_SIZE_DIALOG);
+  GtkWidget* icon =
+      gtk_image_new_from_icon_name(qel_icon_name_resolve(nullptr, "gnome-package"), GTK_ICON_SIZE_DIALOG);
   GtkWidget* status = qel_layout_vbox(12, {qel_layout_label(_("Compressing files...")), progress_bar});
-  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), qel_layout_hbox(12, {icon, {status, true}}, 8));
+  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))),
+                    qel_layout_hbox(12, {icon, {status, true}}, 8));
   return dialog;
 }
 
@@ -65,8 +68,8 @@ bool run_zip(const std::string& folder, const std::vector<std::string>& command,
   // A shell has the programs that it starts in the background ignore this signal.
   const auto heed_quit = [](gpointer) { signal(SIGQUIT, SIG_DFL); };
   GPid child = 0;
-  if (!g_spawn_async(folder.c_str(), glue::Strv(command).get(), nullptr, G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD,
-                     heed_quit, nullptr, &child, error))
+  if (!g_spawn_async(folder.c_str(), glue::Strv(command).get(), nullptr,
+                     G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD, heed_quit, nullptr, &child, error))
     return false;
   const std::optional<int> status = wait_behind_dialog(child);
   if (status && *status != 0)
@@ -109,6 +112,7 @@ bool OstranelSendtoArchive::create(const KestroVfsInfoList& files) {
 
   const int count = static_cast<int>(files.size());
   if (error)
-    ostranel_sendto_email_error(error.get(), ngettext("Failed to compress %d file", "Failed to compress %d files", count), count);
+    ostranel_sendto_email_error(
+        error.get(), ngettext("Failed to compress %d file", "Failed to compress %d files", count), count);
   return false;
 }

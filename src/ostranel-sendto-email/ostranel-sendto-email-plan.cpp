@@ -10,12 +10,30 @@ namespace {
 constexpr gint64 kLargestSentUnasked = 204800;
 
 constexpr const char* kArchiveTypes[] = {
-    "application/x-ar", "application/x-arj", "application/x-bzip", "application/x-bzip-compressed-tar",
-    "application/x-compress", "application/x-compressed-tar", "application/x-deb", "application/x-gtar",
-    "application/x-gzip", "application/x-lha", "application/x-lhz", "application/x-rar",
-    "application/x-rar-compressed", "application/x-tar", "application/x-zip", "application/x-zip-compressed",
-    "application/zip", "multipart/x-zip", "application/x-rpm", "application/x-jar", "application/x-java-archive",
-    "application/x-lzop", "application/x-zoo", "application/x-cd-image",
+    "application/x-ar",
+    "application/x-arj",
+    "application/x-bzip",
+    "application/x-bzip-compressed-tar",
+    "application/x-compress",
+    "application/x-compressed-tar",
+    "application/x-deb",
+    "application/x-gtar",
+    "application/x-gzip",
+    "application/x-lha",
+    "application/x-lhz",
+    "application/x-rar",
+    "application/x-rar-compressed",
+    "application/x-tar",
+    "application/x-zip",
+    "application/x-zip-compressed",
+    "application/zip",
+    "multipart/x-zip",
+    "application/x-rpm",
+    "application/x-jar",
+    "application/x-java-archive",
+    "application/x-lzop",
+    "application/x-zoo",
+    "application/x-cd-image",
 };
 
 bool is_folder(const glue::Ref<KestroVfsInfo>& file) {
@@ -35,7 +53,8 @@ bool is_archive(const glue::Ref<KestroVfsInfo>& file) {
 OstranelSendtoPacking ostranel_sendto_email_choose_packing(const KestroVfsInfoList& files) {
   if (std::ranges::any_of(files, is_folder)) return OstranelSendtoPacking::kArchive;
   const bool small = files.size() == 1 && files.front()->size <= kLargestSentUnasked;
-  return small || std::ranges::all_of(files, is_archive) ? OstranelSendtoPacking::kDirect : OstranelSendtoPacking::kAsk;
+  return small || std::ranges::all_of(files, is_archive) ? OstranelSendtoPacking::kDirect
+                                                         : OstranelSendtoPacking::kAsk;
 }
 
 std::string ostranel_sendto_email_archive_name(const KestroVfsInfoList& files) {

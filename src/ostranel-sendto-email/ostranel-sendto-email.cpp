@@ -28,20 +28,28 @@ std::optional<Packing> ask_for_packing(const KestroVfsInfoList& files) {
   const int count = static_cast<int>(files.size());
   const bool several = count > 1;
   const std::string question =
-      several ? glue::format(ngettext("Send %d file as compressed archive?", "Send %d files as compressed archive?", count), count)
+      several ? glue::format(ngettext("Send %d file as compressed archive?",
+                                      "Send %d files as compressed archive?", count),
+                             count)
               : glue::format(_("Send \"%s\" as compressed archive?"), files.front()->display_name);
-  const char* advice =
-      several ? _("When sending multiple files via email, you can either choose to send the files directly, attaching "
-                  "multiple files to an email, or send all files compressed into a single archive file and attach the "
-                  "archive. It is highly recommended to send multiple large files as archive.")
-              : _("When sending a file via email, you can either choose to send the file directly, as is, or compress "
-                  "the file before attaching it to an email. It is highly recommended to compress large files before "
-                  "sending them.");
+  const char* advice = several
+                           ? _("When sending multiple files via email, you can either choose to send the "
+                               "files directly, attaching "
+                               "multiple files to an email, or send all files compressed into a single "
+                               "archive file and attach the "
+                               "archive. It is highly recommended to send multiple large files as archive.")
+                           : _("When sending a file via email, you can either choose to send the file "
+                               "directly, as is, or compress "
+                               "the file before attaching it to an email. It is highly recommended to "
+                               "compress large files before "
+                               "sending them.");
 
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GtkDialogFlags{}, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "%s", question.c_str());
+  GtkWidget* box = gtk_message_dialog_new(nullptr, GtkDialogFlags{}, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                                          "%s", question.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s", advice);
-  gtk_dialog_add_buttons(GTK_DIALOG(box), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, _("Send _directly"), kSendDirectly,
-                         several ? _("Send as _archive") : _("Send com_pressed"), kCompress, nullptr);
+  gtk_dialog_add_buttons(GTK_DIALOG(box), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, _("Send _directly"),
+                         kSendDirectly, several ? _("Send as _archive") : _("Send com_pressed"), kCompress,
+                         nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(box), kCompress);
   const int response = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
@@ -57,7 +65,8 @@ bool compose(const std::vector<std::string>& file_names, GError** error) {
 bool send_directly(const KestroVfsInfoList& files, GError** error) {
   std::vector<std::string> file_names;
   for (const auto& file : files) {
-    const auto name = _kestro_vfs_path_translate_dup_string(file->path.get(), KESTRO_VFS_PATH_SCHEME_FILE, error);
+    const auto name =
+        _kestro_vfs_path_translate_dup_string(file->path.get(), KESTRO_VFS_PATH_SCHEME_FILE, error);
     if (!name) return false;
     file_names.push_back(*name);
   }

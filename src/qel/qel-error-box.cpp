@@ -4,9 +4,9 @@
 
 GtkWidget* qel_error_box_new(GtkWidget* parent, const std::string& summary, const GError* error) {
   GtkWidget* window = parent ? gtk_widget_get_ancestor(parent, GTK_TYPE_WINDOW) : nullptr;
-  GtkWidget* box = gtk_message_dialog_new(window ? GTK_WINDOW(window) : nullptr,
-                                          GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT, GTK_MESSAGE_ERROR,
-                                          GTK_BUTTONS_CLOSE, "%s", glue::own(g_utf8_make_valid(summary.c_str(), -1)).get());
+  GtkWidget* box = gtk_message_dialog_new(
+      window ? GTK_WINDOW(window) : nullptr, GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT,
+      GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", glue::own(g_utf8_make_valid(summary.c_str(), -1)).get());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s.",
                                            glue::own(g_utf8_make_valid(error->message, -1)).get());
   return box;

@@ -25,7 +25,8 @@ class PropertyPages : public test::VfsTest {
     close();
     file = kestro_file_get_for_path(test::vfs_path(name).get(), nullptr);
     const auto provider = glue::adopt(glue::create<KestroxPropertyPageProvider>(KESTRO_APR_TYPE_PROVIDER));
-    auto pages = glue::adopt_list<GtkWidget>(kestrox_property_page_provider_get_pages(provider.get(), glue::lend_list<KestroFile>({file}).get()));
+    auto pages = glue::adopt_list<GtkWidget>(
+        kestrox_property_page_provider_get_pages(provider.get(), glue::lend_list<KestroFile>({file}).get()));
     if (pages.empty()) return "<none>";
     page = pages.front();
     window = glue::create<GtkWidget>(GTK_TYPE_WINDOW, "child", page.get());
@@ -79,7 +80,9 @@ TEST_F(PropertyPages, ALauncherIsReplacedOnlyWhenAValueChanged) {
   gtk_widget_grab_focus(GTK_WIDGET(entry(0)));
   test::type_text("Neu\t");
   test::click(test::find_labelled(page.get(), "Run in terminal"));
-  EXPECT_THAT(test::read_file("app.desktop"), testing::EndsWith("GenericName=Editor\nGenericName[de]=Neu\nGenericName[fr]=f\nTerminal=true\n"));
+  EXPECT_THAT(
+      test::read_file("app.desktop"),
+      testing::EndsWith("GenericName=Editor\nGenericName[de]=Neu\nGenericName[fr]=f\nTerminal=true\n"));
   EXPECT_THAT(test::read_file("app.desktop"), testing::StartsWith("# note\n"));
   EXPECT_NE(inode("app.desktop"), inode("original"));
 
@@ -113,10 +116,13 @@ TEST_F(PropertyPages, AFailedSaveIsReportedAndKeepsTheLauncher) {
 TEST_F(PropertyPages, AnImageShowsItsSizeAndTheExifFieldsThatItHas) {
   const auto image = glue::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 30, 20));
   ASSERT_TRUE(gdk_pixbuf_save(image.get(), "photo.jpg", "jpeg", nullptr, nullptr));
-  const std::string brand = "\xff\xe1\0\x22" "Exif\0\0II*\0\x08\0\0\0\x01\0\x0f\x01\x02\0\x04\0\0\0Lens\0\0\0\0"s;
+  const std::string brand =
+      "\xff\xe1\0\x22"
+      "Exif\0\0II*\0\x08\0\0\0\x01\0\x0f\x01\x02\0\x04\0\0\0Lens\0\0\0\0"s;
   test::write_file("photo.jpg", test::read_file("photo.jpg").insert(2, brand));
   open("photo.jpg");
-  EXPECT_EQ(test::visible_text(page.get()), "Lens\nCamera Brand:\n30x20 pixels\nImage Size:\njpeg (JPEG)\nImage Type:");
+  EXPECT_EQ(test::visible_text(page.get()),
+            "Lens\nCamera Brand:\n30x20 pixels\nImage Size:\njpeg (JPEG)\nImage Type:");
 }
 
 TEST(ExifFields, ValuesBecomeText) {

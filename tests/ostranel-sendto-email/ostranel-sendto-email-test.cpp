@@ -41,7 +41,8 @@ class SendToEmail : public test::VfsTest {
   static std::vector<std::string> attachments() {
     EXPECT_TRUE(test::run_until([] { return test::exists(test::home("mail")); }));
     std::vector<std::string> names;
-    for (const std::string& field : glue::split(test::read_file(test::home("mail")).substr(strlen("mailto:?")), "&")) {
+    for (const std::string& field :
+         glue::split(test::read_file(test::home("mail")).substr(strlen("mailto:?")), "&")) {
       EXPECT_THAT(field, testing::MatchesRegex("attach=[^,=']*"));
       names.push_back(glue::take_string(g_filename_from_uri(&field[strlen("attach=")], nullptr, nullptr)));
     }
@@ -49,16 +50,20 @@ class SendToEmail : public test::VfsTest {
   }
 
   // The temporary folder in which a stand-in for zip has run.
-  static std::string folder_of_zip() { return std::filesystem::path(test::read_file(test::home("zip-folder"))).parent_path(); }
+  static std::string folder_of_zip() {
+    return std::filesystem::path(test::read_file(test::home("zip-folder"))).parent_path();
+  }
 
   std::string said;
 };
 
 TEST_F(SendToEmail, AsksOnlyWhenThereIsARealChoice) {
-  for (const char* name : {"docs/a.zip", "docs/b.gz", "docs/c.deb", "docs/.profile"}) test::write_file(name, "x");
+  for (const char* name : {"docs/a.zip", "docs/b.gz", "docs/c.deb", "docs/.profile"})
+    test::write_file(name, "x");
   test::write_file("docs/limit.txt", std::string(204800, 'x'));
   test::write_file("docs/big.v2.txt", std::string(204801, 'x'));
-  test::write_file("docs/app.desktop", "[Desktop Entry]\nType=Application\nExec=true\nName=../up/x.y\n", 0755);
+  test::write_file("docs/app.desktop", "[Desktop Entry]\nType=Application\nExec=true\nName=../up/x.y\n",
+                   0755);
 
   using enum OstranelSendtoPacking;
   const std::tuple<std::vector<std::string>, OstranelSendtoPacking, const char*> cases[] = {
@@ -79,7 +84,8 @@ TEST_F(SendToEmail, AsksOnlyWhenThereIsARealChoice) {
 }
 
 TEST_F(SendToEmail, AttachesEveryFileWhateverItsName) {
-  const std::vector<std::string> files{test::write_file("a&bcc=spy,'x'"), test::write_file("b \xff%20"), test::write_file("c")};
+  const std::vector<std::string> files{test::write_file("a&bcc=spy,'x'"), test::write_file("b \xff%20"),
+                                       test::write_file("c")};
   const auto user = answer("Send directly");
   EXPECT_EQ(send(files), 0);
   EXPECT_THAT(said, HasSubstr("Send 3 files as compressed archive?"));
@@ -97,14 +103,16 @@ TEST_F(SendToEmail, ZipsWithoutTouchingTheOriginals) {
   EXPECT_EQ(test::run({"unzip", "-Z1", attached[0]}).out, "-m\nx.zip\nsub/\nsub/file\n");
   EXPECT_EQ(test::read_file("x/x.zip") + test::read_file("x/sub/file"), "the user's owninside");
   std::filesystem::remove(attached[0]);
-  EXPECT_TRUE(std::filesystem::remove(std::filesystem::path(attached[0]).parent_path())) << "only the archive stays";
+  EXPECT_TRUE(std::filesystem::remove(std::filesystem::path(attached[0]).parent_path()))
+      << "only the archive stays";
 }
 
 TEST_F(SendToEmail, EveryFailureIsShownAndLeavesNothingBehind) {
   test::write_file("folder/file");
   test::write_file(test::home(".config/mivo4/helpers.rc"), "MailReader=not-installed\n");
-  for (auto [status, message] : {std::pair{"12", "Failed to compress 1 file.\nZIP command terminated with error 3072."},
-                                 {"0", "Failed to compose new email.\nThere is no application"}}) {
+  for (auto [status, message] :
+       {std::pair{"12", "Failed to compress 1 file.\nZIP command terminated with error 3072."},
+        {"0", "Failed to compose new email.\nThere is no application"}}) {
     install("zip", std::string("pwd >\"$HOME/zip-folder\"; exit ") + status);
     const auto user = answer("Close");
     EXPECT_EQ(send({"folder"}), 0);
@@ -129,7 +137,8 @@ TEST_F(SendToEmail, WrongArgumentsGiveStatusOne) {
   EXPECT_EQ(send({}), 1);
   EXPECT_EQ(send({"/"}), 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Usage: ostranel-sendto-email [FILES...]\nostranel-sendto-email: Invalid argument \"/\": File too large\n");
+            "Usage: ostranel-sendto-email [FILES...]\nostranel-sendto-email: Invalid argument \"/\": File "
+            "too large\n");
 }
 
 }  // namespace
