@@ -147,7 +147,8 @@ std::string create_sandbox() {
   std::string folder = kTemporary + "/ostranel-test-XXXXXX";
   if (!mkdtemp(folder.data())) g_error("Cannot create %s: %s", folder.c_str(), g_strerror(errno));
   for (const char* name : {"/work", "/home", "/tmp", "/etc"}) fs::create_directory(folder + name);
-  fs::copy_file(source_path("tests/support/leaks.supp"), folder + "/leaks.supp");
+  for (const std::string name : {"/leaks.supp", "/threads.supp"})
+    fs::copy_file(source_path("tests/support" + name), folder + name);
 
   const std::pair<const char*, std::string> settings[] = {
       {kRootVariable, folder},
@@ -167,6 +168,7 @@ std::string create_sandbox() {
       {"GTK_IM_MODULE", "gtk-im-context-simple"},
       {"NO_AT_BRIDGE", "1"},
       {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + folder + "/leaks.supp"},
+      {"TSAN_OPTIONS", "suppressions=" + folder + "/threads.supp"},
       {"UBSAN_OPTIONS", "print_stacktrace=1"},
   };
   for (const auto& [name, value] : settings) g_setenv(name, value.c_str(), TRUE);

@@ -97,6 +97,12 @@ bool kestro_vfs_io_ops_same_item(KestroVfsPath* source, KestroVfsPath* target) {
   return source_name && target_name && kestro_vfs_io_same_entry(*source_name, *target_name);
 }
 
+bool kestro_vfs_io_ops_lies_within(KestroVfsPath* path, KestroVfsPath* container) {
+  const auto name = kestro_vfs_io_ops_local_name(path, nullptr);
+  const auto container_name = kestro_vfs_io_ops_local_name(container, nullptr);
+  return name && container_name && kestro_vfs_io_lies_within(*name, *container_name);
+}
+
 Path kestro_vfs_io_ops_copy_item(KestroVfsPath* source, KestroVfsPath* target, bool replace,
                                  const KestroVfsProgress& progress, GError** error) {
   const auto copy = [&](GError** cause) {

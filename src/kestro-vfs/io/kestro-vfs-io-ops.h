@@ -25,8 +25,9 @@ std::string kestro_vfs_io_ops_display_name(const KestroVfsPath* path);
                                                          KestroVfsFileType* type, GError** error);
 bool kestro_vfs_io_ops_is_folder(KestroVfsPath* path);
 
-// Whether the target is the source itself, by whatever path.
+// Whether the target is the source itself, and whether a path leads through a container, by whatever names.
 bool kestro_vfs_io_ops_same_item(KestroVfsPath* source, KestroVfsPath* target);
+bool kestro_vfs_io_ops_lies_within(KestroVfsPath* path, KestroVfsPath* container);
 
 // These return the path of the new item, which differs from the target for a duplicate and in the trash.
 [[nodiscard]] glue::Ref<KestroVfsPath> kestro_vfs_io_ops_copy_item(KestroVfsPath* source,

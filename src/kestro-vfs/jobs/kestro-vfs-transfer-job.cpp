@@ -1,5 +1,7 @@
 #include "kestro-vfs/jobs/kestro-vfs-transfer-job.h"
 
+#include <algorithm>
+
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
 #include "kestro-vfs/io/kestro-vfs-io-ops.h"
@@ -45,6 +47,27 @@ bool is(const glue::Error& error, GFileError code) {
 bool holds_entries(const Node& node) {
   const auto file_name = kestro_vfs_io_ops_local_name(node.path.get(), nullptr);
   return node.is_folder && file_name && !kestro_vfs_os_folder_is_empty(*file_name);
+}
+
+Path target_of(const Node& child, KestroVfsPath* target_folder) {
+  return _kestro_vfs_path_child(target_folder, kestro_vfs_path_get_name_view(child.path.get()));
+}
+
+// When a folder merges with one inside or around it, some items are sources as well as targets. This puts
+// the children in an order in which each is read before it is replaced.
+void order_for_overlap(Node& node, KestroVfsPath* target) {
+  if (!node.is_folder) return;
+  const bool inwards = kestro_vfs_io_ops_lies_within(target, node.path.get());
+  if (!inwards && !kestro_vfs_io_ops_lies_within(node.path.get(), target)) return;
+
+  const auto overlapping = std::find_if(node.children.begin(), node.children.end(), [&](const Node& child) {
+    const Path child_target = target_of(child, target);
+    return inwards ? kestro_vfs_io_ops_lies_within(child_target.get(), child.path.get())
+                   : kestro_vfs_io_ops_lies_within(child.path.get(), child_target.get());
+  });
+  if (overlapping == node.children.end()) return;
+  order_for_overlap(*overlapping, target_of(*overlapping, target).get());
+  std::swap(*overlapping, inwards ? node.children.front() : node.children.back());
 }
 
 // One run of a transfer job, on its worker thread.
@@ -94,6 +117,7 @@ class Transfer {
       if (cancelled()) return std::nullopt;
       if (move_ && settle_by_rename(pair)) continue;
       if (!collect(pair.source, error)) return std::nullopt;
+      order_for_overlap(pair.source, pair.target.get());
       total_bytes_ += pair.source.tree_bytes;
       remaining.push_back(std::move(pair));
     }
@@ -156,9 +180,8 @@ class Transfer {
 
   bool transfer_children(const Node& node, KestroVfsPath* folder, bool may_rename, GError** error) {
     for (const Node& child : node.children) {
-      const Path target = _kestro_vfs_path_child(folder, kestro_vfs_path_get_name_view(child.path.get()));
       glue::Error stop;
-      transfer(child, target.get(), may_rename, stop.out());
+      transfer(child, target_of(child, folder).get(), may_rename, stop.out());
       if (stop || cancelled()) {
         stop.propagate(error);
         return false;

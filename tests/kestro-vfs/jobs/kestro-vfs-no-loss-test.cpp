@@ -28,7 +28,6 @@ class NoLoss : public VfsTest {
  protected:
   enum Operation { kCopy, kMove, kLink, kTrash, kRestore, kUnlink };
 
-  // Nested, so that links that lead upwards still end inside the sandbox.
   OtherFileSystem other{"far"};
   const std::string near_root = fs::canonical(make_folder("near/nest"));
   const std::string far_root = fs::canonical(make_folder("far/nest"));
@@ -56,6 +55,14 @@ class NoLoss : public VfsTest {
     std::string name = any_place();
     for (int tries = 0; tries < 20 && !exists(name); ++tries) name = any_place();
     return name;
+  }
+
+  // Now and then the very file that the source leads to.
+  std::string any_target(const std::string& source) {
+    std::error_code dangling;
+    const std::string resolved = fs::canonical(source, dangling);
+    if (!dangling && !is_at_or_below(resolved, trash_root) && below(5) == 0) return resolved;
+    return below(4) ? any_existing_place() : any_place();
   }
 
   void grow(const std::string& folder, int depth) {
@@ -146,9 +153,7 @@ class NoLoss : public VfsTest {
       source = "trash:///0-" + handle;
       real_source = trash_root + "/" + handle;
     }
-    const std::string target = operation == kTrash ? "trash:///any"
-                               : below(4)          ? any_existing_place()
-                                                   : any_place();
+    const std::string target = operation == kTrash ? "trash:///any" : any_target(real_source);
     const std::string real_target = operation == kTrash ? "" : real_name(target);
     SCOPED_TRACE(testing::Message() << "operation " << operation << " from " << source << " to " << target);
 

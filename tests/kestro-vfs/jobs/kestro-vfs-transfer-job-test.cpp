@@ -203,6 +203,24 @@ TEST_F(Transfer, AFolderCopiedIntoItselfIsCopiedOnce) {
   EXPECT_EQ(read_tree("a"), (Tree{{"f/f", "1"}, {"a/f/f", "1"}}));
 }
 
+TEST_F(Transfer, NestedFoldersMergeWithoutOverwritingWhatIsStillToBeRead) {
+  // With this many files, some are listed before the inner folder and some after it.
+  const auto levels = [](const std::vector<std::string>& contents) {
+    Tree tree;
+    std::string folder;
+    for (const std::string& content : contents) {
+      for (int i = 0; i < 20; ++i) tree[folder + std::to_string(i)] = content;
+      folder += "a/";
+    }
+    return tree;
+  };
+  write_tree("a", levels({"1", "2", "3"}));
+  run_job(start_copy("a", "a/a"), {kYesAll});
+  EXPECT_EQ(read_tree("a"), levels({"1", "1", "2", "3"}));
+  run_job(start_move("a/a", "a"), {kYesAll});
+  EXPECT_EQ(read_tree("a"), levels({"1", "2", "3"}));
+}
+
 TEST_F(Transfer, AMoveKeepsWhatItSkippedAndAsksAboutWhatItCannotRemove) {
   write_tree("a", {{"ok", "1"}, {"secret", "2"}, {"fixed/f", "3"}});
   drop_privileges();
