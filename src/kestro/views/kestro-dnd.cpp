@@ -1,5 +1,7 @@
 #include "kestro/views/kestro-dnd.h"
 
+#include <algorithm>
+
 #include "glue/glue.h"
 #include "kestro/app/kestro-application.h"
 #include "kestro/dialogs/kestro-dialogs.h"
@@ -36,11 +38,12 @@ GtkWidget* new_menu_item(const Operation& operation, GtkIconTheme* theme) {
 // Extensions are asked only about files that the program knows, and get them last first.
 KestroActionList extension_actions(GtkWidget* widget, KestroFile* folder, const KestroVfsPathList& paths) {
   KestroFileList files;
-  for (auto path = paths.rbegin(); path != paths.rend(); ++path) {
-    KestroFile* file = kestro_file_cache_lookup(path->get());
+  for (const auto& path : paths) {
+    KestroFile* file = kestro_file_cache_lookup(path.get());
     if (!file) return {};
     files.push_back(glue::retain(file));
   }
+  std::reverse(files.begin(), files.end());
   return files.empty() ? KestroActionList() : kestro_provider_actions_for_drop(widget, folder, files);
 }
 

@@ -2,6 +2,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "kestro/app/kestro-application.h"
+#include "kestro/dialogs/kestro-properties-dialog.h"
 #include "kestrox/kestrox-cxx.h"
 #include "support/dialogs.h"
 #include "support/folder-view.h"
@@ -146,6 +147,31 @@ TEST_P(StandardView, FilesMovedByAPasteAreSelected) {
   shown->activate("paste");
   EXPECT_TRUE(selection_becomes({"d/sub/a.txt", "d/sub/b.txt"}));
   EXPECT_TRUE(test::run_until([&] { return !gtk_action_is_sensitive(shown->action("paste")); }));
+}
+
+TEST_P(StandardView, ASelectedFolderTakesPastesBookmarksAndProperties) {
+  shown->select({"d/a.txt"});
+  shown->activate("copy");
+  shown->select({"d/sub"});
+  ASSERT_TRUE(test::run_until([&] { return gtk_action_is_sensitive(shown->action("paste-into-folder")); }));
+  shown->activate("paste-into-folder");
+  EXPECT_TRUE(test::run_until([] { return test::exists("d/sub/a.txt"); }));
+
+  shown->activate("add-folder-bookmark");
+  EXPECT_THAT(test::read_file(test::home(".gtk-bookmarks")), HasSubstr("/d/sub"));
+
+  const auto properties_after = [&](const std::function<void()>& cause) {
+    cause();
+    EXPECT_TRUE(test::run_until([] { return test::find_window(KESTRO_TYPE_PROPERTIES_DIALOG); }));
+    GtkWidget* dialog = test::find_window(KESTRO_TYPE_PROPERTIES_DIALOG);
+    auto file = glue::retain(glue::get_property<KestroFile*>(dialog, "file"));
+    gtk_widget_destroy(dialog);
+    return file;
+  };
+  EXPECT_EQ(properties_after([&] { shown->activate("properties"); }), test::file_object("d/sub"));
+  const auto answer = test::on_menu([](GtkWidget* menu) { test::choose(menu, "Properties..."); });
+  EXPECT_EQ(properties_after([&] { kestro_standard_view_context_menu_folder(shown->view.get()); }),
+            test::file_object("d"));
 }
 
 TEST_P(StandardView, RenamingKeepsTheFileSelected) {
