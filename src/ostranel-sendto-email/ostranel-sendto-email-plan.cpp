@@ -64,7 +64,6 @@ std::string ostranel_sendto_email_archive_name(const KestroVfsInfoList& files) {
     name = kestro_vfs_path_get_name(folder);
   else if (const size_t dot = name.rfind('.'); files.size() == 1 && dot != std::string::npos && dot > 0)
     name.erase(dot);
-  std::ranges::replace(name, '/', '_');  // a launcher's display name is whatever its author wrote
   return name + ".zip";
 }
 

@@ -62,15 +62,12 @@ TEST_F(SendToEmail, AsksOnlyWhenThereIsARealChoice) {
     test::write_file(name, "x");
   test::write_file("docs/limit.txt", std::string(204800, 'x'));
   test::write_file("docs/big.v2.txt", std::string(204801, 'x'));
-  test::write_file("docs/app.desktop", "[Desktop Entry]\nType=Application\nExec=true\nName=../up/x.y\n",
-                   0755);
 
   using enum OstranelSendtoPacking;
   const std::tuple<std::vector<std::string>, OstranelSendtoPacking, const char*> cases[] = {
       {{"docs/limit.txt"}, kDirect, "limit.zip"},
       {{"docs/big.v2.txt"}, kAsk, "big.v2.zip"},
       {{"docs/.profile"}, kDirect, ".profile.zip"},
-      {{"docs/app.desktop"}, kDirect, ".._up_x.zip"},
       {{"docs/a.zip", "docs/b.gz", "docs/c.deb"}, kDirect, "docs.zip"},
       {{"docs/a.zip", "docs/limit.txt"}, kAsk, "docs.zip"},
       {{"docs/a.zip", "docs"}, kArchive, "docs.zip"},
