@@ -5,6 +5,7 @@
 
 #include "glue/glue.h"
 #include "kestro-apr/kestro-apr-provider.h"
+#include "kestro-sbr/kestro-sbr-provider.h"
 #include "kestro-vfs/kestro-vfs.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-cleaner.h"
 #include "kestro-vfs/system/extra-resource.h"
@@ -43,8 +44,8 @@ void register_helper_commands() {
 }
 
 void register_extensions() {
-  // PENDING: custom actions first, renamers last
-  const KestroxExtension extensions[] = {kestro_apr_extension};
+  // PENDING: custom actions first
+  const KestroxExtension extensions[] = {kestro_apr_extension, kestro_sbr_extension};
   kestrox_provider_factory_set_builtin_extensions(extensions, std::size(extensions));
 }
 

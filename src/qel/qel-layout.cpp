@@ -11,7 +11,8 @@ GtkWidget* shown(GtkWidget* widget) {
 
 GtkWidget* fill_box(GtkWidget* box, std::initializer_list<QelLayoutChild> children, guint border_width) {
   gtk_container_set_border_width(GTK_CONTAINER(box), border_width);
-  for (const auto& child : children) gtk_box_pack_start(GTK_BOX(box), shown(child.widget), child.expand, TRUE, 0);
+  for (const auto& child : children)
+    gtk_box_pack_start(GTK_BOX(box), shown(child.widget), child.expand, TRUE, 0);
   return shown(box);
 }
 
@@ -55,6 +56,15 @@ void qel_layout_attach_row(GtkWidget* table, guint row, GtkWidget* label, GtkWid
   gtk_table_attach(GTK_TABLE(table), shown(widget), label ? 1 : 0, 2, row, row + 1, GTK_EXPAND | GTK_FILL,
                    GTK_FILL, 0, 0);
   if (GTK_IS_LABEL(label)) qel_layout_set_label_for(label, widget);
+}
+
+GtkWidget* qel_layout_enum_combo(GType enum_type) {
+  GtkWidget* combo = gtk_combo_box_text_new();
+  auto* klass = static_cast<GEnumClass*>(g_type_class_ref(enum_type));
+  for (guint i = 0; i < klass->n_values; ++i)
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), _(klass->values[i].value_nick));
+  g_type_class_unref(klass);
+  return shown(combo);
 }
 
 GtkWidget* qel_layout_scrolled(GtkWidget* child) {

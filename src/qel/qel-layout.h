@@ -22,6 +22,9 @@ void qel_layout_set_label_for(GtkWidget* label, GtkWidget* widget);
 // Without a label the widget spans both.
 void qel_layout_attach_row(GtkWidget* table, guint row, GtkWidget* label, GtkWidget* widget);
 
+// A combo box of the translated nicks of an enumeration whose values count from 0.
+GtkWidget* qel_layout_enum_combo(GType enum_type);
+
 // A scrolled window with a sunken border and scroll bars as needed.
 GtkWidget* qel_layout_scrolled(GtkWidget* child);
 
@@ -33,8 +36,10 @@ struct QelLayoutChild {
 };
 
 // A row or a column of children, which are all made visible.
-GtkWidget* qel_layout_hbox(int spacing, std::initializer_list<QelLayoutChild> children, guint border_width = 0);
-GtkWidget* qel_layout_vbox(int spacing, std::initializer_list<QelLayoutChild> children, guint border_width = 0);
+GtkWidget* qel_layout_hbox(int spacing, std::initializer_list<QelLayoutChild> children,
+                           guint border_width = 0);
+GtkWidget* qel_layout_vbox(int spacing, std::initializer_list<QelLayoutChild> children,
+                           guint border_width = 0);
 
 // Empty space of that height.
 GtkWidget* qel_layout_spacer(int height);

@@ -6,6 +6,7 @@
 #include "kestro/app/kestro-launcher.h"
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/model/kestro-util.h"
+#include "kestro/renamer/kestro-renamer-dialog.h"
 #include "kestro/window/kestro-window.h"
 #include "libmivo4util/mivo-resource.h"
 
@@ -133,15 +134,14 @@ GtkWidget* kestro_application_open_folder(KestroApplication* self, KestroFile* d
 }
 
 bool kestro_application_bulk_rename(KestroApplication*, const std::string& working_directory,
-                                    const std::vector<std::string>& names, [[maybe_unused]] bool standalone,
-                                    [[maybe_unused]] GdkScreen* screen,
-                                    [[maybe_unused]] bool allow_new_process, GError** error) {
+                                    const std::vector<std::string>& names, bool standalone, GdkScreen* screen,
+                                    bool allow_new_process, GError** error) {
   const auto directory = kestro_file_get_for_uri(working_directory, error);
   if (!directory) return false;
   const KestroFileList files = resolve_names(working_directory, names, error);
   if (files.size() < names.size()) return false;
 
-  // PENDING: kestro_show_renamer_dialog(screen, directory.get(), files, standalone, allow_new_process);
+  kestro_show_renamer_dialog(screen, directory.get(), files, standalone, allow_new_process);
   return true;
 }
 

@@ -1,5 +1,6 @@
 // The file object's life: the cache, loading, watching and renaming.
 #include "glue/glue.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
 #include "kestro/model/kestro-file-cache.h"
 #include "kestro/model/kestro-file-monitor.h"
@@ -80,6 +81,14 @@ void move_to(KestroFile* file, KestroVfsPath* path) {
   if (s.destroyed) return;
   cache().insert(file);
   if (s.extras && s.extras->watch_count > 0) start_watching(file);
+}
+
+void finish_rename(KestroFile* file, glue::Ref<KestroVfsInfo> info) {
+  const auto alive = glue::retain(file);
+  move_to(file, info->path.get());
+  replace_info(file, std::move(info));
+  kestrox_file_info_renamed(KESTROX_FILE_INFO(file));
+  kestro_file_emit_changed(file);
 }
 
 void dispose(GObject* object) {
@@ -307,12 +316,22 @@ bool kestro_file_rename(KestroFile* file, const std::string& name, GError** erro
   // Complete, because only then is it known whether this is a launcher, which keeps its file name.
   auto info = kestro_vfs_info_copy(kestro_file_get_info(file));
   if (!kestro_vfs_info_rename(info.get(), name.c_str(), error)) return false;
+  finish_rename(file, std::move(info));
+  return true;
+}
 
-  const auto alive = glue::retain(file);
-  move_to(file, info->path.get());
-  replace_info(file, std::move(info));
-  kestrox_file_info_renamed(KESTROX_FILE_INFO(file));
-  kestro_file_emit_changed(file);
+bool kestro_file_undo_rename(KestroFile* file, const KestroVfsInfo* before, GError** error) {
+  // A launcher's rename changed its content and left its file name alone.
+  if (kestro_vfs_path_equal(file->state.path.get(), before->path.get()))
+    return kestro_file_rename(file, before->display_name, error);
+
+  if (!kestro_vfs_os_rename_no_replace(kestro_vfs_path_dup_string(file->state.path.get()),
+                                       kestro_vfs_path_dup_string(before->path.get()))) {
+    glue::set_errno_error(error, errno);
+    return false;
+  }
+  auto info = kestro_vfs_info_new_for_path(before->path.get(), nullptr);
+  finish_rename(file, info ? std::move(info) : kestro_vfs_info_copy(before));
   return true;
 }
 

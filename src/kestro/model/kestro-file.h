@@ -177,6 +177,9 @@ std::string kestro_file_get_icon_name(KestroFile* file, KestroFileIconState stat
 // The object stays the same and says "renamed", then "changed".
 [[nodiscard]] bool kestro_file_rename(KestroFile* file, const std::string& name, GError** error);
 
+// Gives back the name that the file had in an earlier record, byte for byte even if it was not UTF-8.
+[[nodiscard]] bool kestro_file_undo_rename(KestroFile* file, const KestroVfsInfo* before, GError** error);
+
 [[nodiscard]] bool kestro_file_set_custom_icon(KestroFile* file, const std::string& icon, GError** error);
 
 // The actions with which the paths may be dropped on the file; none when it refuses them. `suggested` may

@@ -10,9 +10,10 @@
 #include "kestro/app/kestro-application.h"
 #include "kestro/dialogs/kestro-create-dialog.h"
 #include "kestro/dialogs/kestro-dialogs.h"
+#include "kestro/dialogs/kestro-properties-dialog.h"
+#include "kestro/renamer/kestro-renamer-dialog.h"
 #include "kestro/views/kestro-standard-view-private.h"
 #include "kestro/views/kestro-templates-action.h"
-#include "kestro/dialogs/kestro-properties-dialog.h"
 #include "qel/qel-layout.h"
 
 namespace standard_view {
@@ -160,7 +161,7 @@ void repeat_in_folder(Self* self) {
 void rename_files(Self* self) {
   const KestroFileList files = copy_selection(self);
   if (files.size() > 1) {
-    // PENDING: kestro_show_renamer_dialog(self, self->state.directory.get(), files, false, true);
+    kestro_show_renamer_dialog(self, self->state.directory.get(), files, false, true);
   } else if (!files.empty() && kestro_dialogs_show_rename_file(self, files[0].get())) {
     const SelectionBatch batch(self);
     kestro_view_scroll_to_file(KESTRO_VIEW(self), files[0].get(), true, false, 0, 0);
