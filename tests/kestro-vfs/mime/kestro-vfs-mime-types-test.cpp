@@ -98,7 +98,8 @@ TEST_F(MimeTypes, OnlyAWellFormedAttributeCounts) {
       {"a/b/c", "text/plain"},    {"word", "text/plain"}, {"a/b\nExec=evil", "text/plain"},
   };
   for (const auto& [value, type] : cases) {
-    if (setxattr("file", "user.mime_type", value.data(), value.size(), 0) != 0) GTEST_SKIP() << g_strerror(errno);
+    if (setxattr("file", "user.mime_type", value.data(), value.size(), 0) != 0)
+      GTEST_SKIP() << g_strerror(errno);
     EXPECT_EQ(by_file("file"), type) << value;
   }
 }
@@ -111,7 +112,8 @@ TEST_F(MimeTypes, AncestorsAreDirectParentsAndTheTwoCatchAlls) {
   for (const auto& type : kestro_vfs_mime_database_get_infos_for_info(database(), info("text/x")))
     names.push_back(name_of(type));
   EXPECT_EQ(names, (Strings{"text/x", "a/parent", "text/plain", "application/octet-stream"}));
-  for (const char* malformed : {"text", "a/b/c"}) EXPECT_EQ(info(malformed), info("application/octet-stream"));
+  for (const char* malformed : {"text", "a/b/c"})
+    EXPECT_EQ(info(malformed), info("application/octet-stream"));
 }
 
 TEST_F(MimeTypes, ThreadsShareOneRecordPerType) {
@@ -158,9 +160,12 @@ TEST_F(MimeTypes, IconIsTheMostSpecificOfTheCurrentTheme) {
   use_installed_data();
   test::start_display();
   GtkIconTheme* theme = gtk_icon_theme_get_default();
-  const auto icon = [&](const char* type) { return kestro_vfs_mime_info_lookup_icon_name(info(type), theme); };
+  const auto icon = [&](const char* type) {
+    return kestro_vfs_mime_info_lookup_icon_name(info(type), theme);
+  };
   EXPECT_STREQ(icon("text/html"), "text-html");
   EXPECT_STREQ(icon("image/x-odd"), "image-x-generic");
+  EXPECT_STREQ(icon("application/zip"), "package-x-generic");
   EXPECT_STREQ(icon("inode/directory"), "folder");
   EXPECT_TRUE(gtk_icon_theme_has_icon(theme, icon("odd/type")));
 
