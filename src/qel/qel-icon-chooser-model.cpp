@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "glue/glue.h"
+#include "qel/qel-icon-names.h"
 #include "qel/qel-list-model.h"
 
 namespace {
@@ -55,21 +56,17 @@ void get_value(QelListModel* model, int row, int column, GValue* value) {
   glue::value_set(value, icon.display_name);
 }
 
-std::vector<glue::Owned<char>> list_names(GtkIconTheme* theme, const char* context) {
-  return glue::own_list<char>(gtk_icon_theme_list_icons(theme, context));
-}
-
 // Sorted for the rows.
 std::vector<Icon> list_icons(GtkIconTheme* theme) {
   glue::StringMap<guint> contexts;
   for (guint context = 0; context < std::size(kContextNames); ++context)
-    for (const auto& name : list_names(theme, kContextNames[context])) contexts[name.get()] = context;
+    for (const auto& name : qel_icon_theme_list_names(theme, kContextNames[context])) contexts[name] = context;
 
   std::vector<Icon> icons;
-  for (const auto& name : list_names(theme, nullptr)) {
-    const auto context = contexts.find(name.get());
+  for (const auto& name : qel_icon_theme_list_names(theme, nullptr)) {
+    const auto context = contexts.find(name);
     icons.push_back(
-        {context == contexts.end() ? guint{QEL_ICON_CHOOSER_CONTEXT_OTHER} : context->second, name.get()});
+        {context == contexts.end() ? guint{QEL_ICON_CHOOSER_CONTEXT_OTHER} : context->second, name});
   }
   std::sort(icons.begin(), icons.end(), [](const Icon& a, const Icon& b) {
     const int order = g_ascii_strcasecmp(a.name.c_str(), b.name.c_str());

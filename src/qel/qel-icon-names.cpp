@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "glue/list.h"
+
 namespace {
 
 struct Fallback {
@@ -120,4 +122,17 @@ const char* qel_icon_name_resolve(GtkIconTheme* theme, const char* name) {
 glue::Ref<GdkPixbuf> qel_icon_name_load(GtkIconTheme* theme, const char* name, int size) {
   return glue::adopt(gtk_icon_theme_load_icon(or_default(theme), qel_icon_name_resolve(theme, name), size,
                                               GTK_ICON_LOOKUP_USE_BUILTIN, nullptr));
+}
+
+std::vector<std::string> qel_icon_theme_list_names(GtkIconTheme* theme, const char* context) {
+  // GTK 2 takes "name.symbolic.png", a rendering of "name.svg", for an icon of its own.
+  constexpr std::string_view kRendering = ".symbolic";
+  std::vector<std::string> names;
+  for (const auto& listed : glue::own_list<char>(gtk_icon_theme_list_icons(or_default(theme), context))) {
+    std::string name = listed.get();
+    const bool twin = name.ends_with(kRendering) &&
+        gtk_icon_theme_has_icon(or_default(theme), name.substr(0, name.size() - kRendering.size()).c_str());
+    if (!twin) names.push_back(std::move(name));
+  }
+  return names;
 }

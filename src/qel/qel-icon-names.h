@@ -6,6 +6,8 @@
 #include <gtk/gtk.h>
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "glue/ref.h"
 
@@ -20,3 +22,6 @@ const char* qel_icon_name_resolve(GtkIconTheme* theme, const char* name);
 
 // The theme's icon for the resolved name, at about that size; null when there is none.
 glue::Ref<GdkPixbuf> qel_icon_name_load(GtkIconTheme* theme, const char* name, int size);
+
+// The theme's icons of a context (null for all), in no order, and each picture once.
+std::vector<std::string> qel_icon_theme_list_names(GtkIconTheme* theme, const char* context);

@@ -271,11 +271,10 @@ GtkTreeViewColumn* application_column() {
 
   GtkCellRenderer* text = gtk_cell_renderer_text_new();
   gtk_tree_view_column_pack_start(column, text, TRUE);
-  for (const auto& [property, source] : {std::pair{"text", KESTRO_CHOOSER_MODEL_COLUMN_NAME},
-                                         {"style", KESTRO_CHOOSER_MODEL_COLUMN_STYLE},
-                                         {"style-set", KESTRO_CHOOSER_MODEL_COLUMN_STYLE_SET},
-                                         {"weight", KESTRO_CHOOSER_MODEL_COLUMN_WEIGHT},
-                                         {"weight-set", KESTRO_CHOOSER_MODEL_COLUMN_WEIGHT_SET}})
+  // GTK applies these last to first, and setting a value also switches it on.
+  for (const auto& [property, source] : {std::pair{"style-set", KESTRO_CHOOSER_MODEL_COLUMN_STYLE_SET},
+      {"weight-set", KESTRO_CHOOSER_MODEL_COLUMN_WEIGHT_SET}, {"style", KESTRO_CHOOSER_MODEL_COLUMN_STYLE},
+      {"weight", KESTRO_CHOOSER_MODEL_COLUMN_WEIGHT}, {"text", KESTRO_CHOOSER_MODEL_COLUMN_NAME}})
     gtk_tree_view_column_add_attribute(column, text, property, source);
   gtk_tree_view_column_set_sort_column_id(column, KESTRO_CHOOSER_MODEL_COLUMN_NAME);
   return column;

@@ -5,6 +5,7 @@
 #include "glue/glue.h"
 #include "kestro/dialogs/kestro-shown-file.h"
 #include "qel/image/qel-gdk-pixbuf.h"
+#include "qel/qel-icon-names.h"
 #include "qel/qel-layout.h"
 #include "qel/qel-wrap-table.h"
 
@@ -58,9 +59,8 @@ void store(KestroEmblemChooser* self) {
 }
 
 std::vector<std::string> list_emblems(GtkIconTheme* theme) {
-  std::vector<std::string> names;
-  for (const auto& name : glue::own_list<char>(gtk_icon_theme_list_icons(theme, "Emblems")))
-    if (!kestro_file_emblem_is_automatic(name.get())) names.emplace_back(name.get());
+  auto names = qel_icon_theme_list_names(theme, "Emblems");
+  std::erase_if(names, kestro_file_emblem_is_automatic);
   std::ranges::sort(names, [](const auto& a, const auto& b) { return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0; });
   return names;
 }
