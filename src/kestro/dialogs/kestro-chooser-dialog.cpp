@@ -302,6 +302,8 @@ GtkWidget* command_expander(Self* self) {
   auto& s = self->state;
   s.command_entry = glue::create<GtkWidget>(GTK_TYPE_ENTRY, "activates-default", TRUE);
   glue::on(s.command_entry, "changed", [self] { update_accept_button(self); });
+  // The list gives up the focus as the entry appears.
+  glue::on(s.command_entry, "map", [entry = s.command_entry] { gtk_widget_grab_focus(entry); });
   s.browse_button = gtk_button_new_with_mnemonic(_("_Browse..."));
   glue::on(s.browse_button, "clicked", self, [self] { browse(self); });
 
