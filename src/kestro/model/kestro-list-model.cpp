@@ -59,7 +59,7 @@ void fill_rows(KestroListModel* self) {
   const std::vector<uint32_t> order = s.order.sort(files);
   files = rearranged(std::move(files), order);
   if (has_listener(self, row_inserted_signal)) {
-    for (auto file = files.rbegin(); file != files.rend(); ++file) insert_row(self, 0, std::move(*file));
+    for (; !files.empty(); files.pop_back()) insert_row(self, 0, std::move(files.back()));
   } else {
     s.rows.assign(std::move(files));
     kestro_list_model_forget_total(self);
