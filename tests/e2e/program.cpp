@@ -124,6 +124,8 @@ Program::Program(const std::vector<std::string>& arguments) {
   static int instances = 0;
   error_file_ = test::home(".errors-" + std::to_string(++instances));
   test::start_window_manager();
+  // As when installed: the program's own desktop entries name it without a folder.
+  g_setenv("PATH", (test::build_path("bin") + ":" + g_getenv("PATH")).c_str(), TRUE);
 
   std::vector<std::string> command{"sh", "-c", "exec \"$@\" 2>\"$0\"", error_file_, executable()};
   command.insert(command.end(), arguments.begin(), arguments.end());

@@ -68,6 +68,18 @@ TEST(StartUp, OpensEveryKindOfName) {
                                              "a uri - File Manager", "-dash - File Manager"));
 }
 
+TEST(StartUp, SettingsOpensOnlyThePreferences) {
+  const Program program({"--settings", ".", "missing"});
+  await_window("File Manager Preferences");
+  EXPECT_EQ(windows().size(), 1u);
+}
+
+TEST(StartUp, AFileWithoutAnApplicationBringsUpTheChooser) {
+  test::install_applications({{"sketch", {}}});
+  const Program program({test::write_file("plan.sketch", "lines")});
+  await_window("Open With");
+}
+
 TEST(StartUp, OneUnknownNameOpensNothing) {
   Program program({".", "missing"});
   await_message();

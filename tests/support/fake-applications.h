@@ -46,7 +46,7 @@ inline std::vector<std::string> await_launches(size_t count) {
   std::vector<std::string> lines;
   EXPECT_TRUE(run_until([&] {
     lines = glue::split(read_file(home(".launches")), "\n");
-    lines.pop_back();
+    if (!lines.empty()) lines.pop_back();  // what follows the last complete line
     return lines.size() >= count;
   }));
   return lines;

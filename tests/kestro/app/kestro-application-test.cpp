@@ -65,6 +65,13 @@ TEST_F(Application, AQuestionShowsTheProgressDialogAndItsCancelStopsTheJob) {
   EXPECT_EQ(test::read_file("target/a"), "target/a");
 }
 
+TEST_F(Application, OneTimerShowsTheDialogsThatAreStillThere) {
+  auto* lasting = glue::create<GtkWindow>(KESTRO_TYPE_PROGRESS_DIALOG);
+  kestro_application_take_window(application.get(), lasting);
+  kestro_application_mkdir(application.get(), nullptr, test::vfs_paths({"folder"}), nullptr);
+  EXPECT_TRUE(test::run_until([&] { return gtk_widget_get_visible(GTK_WIDGET(lasting)); }));
+}
+
 TEST_F(Application, TheRootCannotBeASource) {
   test::write_file("a");
   dialogs.expect(GTK_RESPONSE_CLOSE);

@@ -102,6 +102,16 @@ TEST_F(Launcher, FilesOpenInGroupsByApplication) {
   EXPECT_EQ(test::await_launches(4).back(), "cutter song.tune");
 }
 
+TEST_F(Launcher, GroupingEndsAtAFileWithoutAnApplication) {
+  dialogs.expect(GTK_RESPONSE_CANCEL);
+  open({"a.memo", "picture.sketch", "song.tune"});
+  ASSERT_TRUE(test::run_until([&] { return !dialogs.texts().empty(); }));
+  EXPECT_THAT(dialogs.texts(), ElementsAre(HasSubstr("picture.sketch")));
+  test::await_launches(1);
+  open({"tool"});
+  EXPECT_THAT(test::await_launches(2), ElementsAre("my_editor a.memo", "tool"));
+}
+
 TEST_F(Launcher, FoldersOpenHereOrInNewWindows) {
   dialogs.expect(GTK_RESPONSE_CANCEL);
   open({"one", "two"});

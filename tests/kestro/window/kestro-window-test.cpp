@@ -192,11 +192,22 @@ TEST_F(Window, ZoomStopsAtItsEndsAndItemsKeepAnIconOrAName) {
   EXPECT_TRUE(is_active("show-name") && is_active("show-metadata"));
 }
 
-TEST_F(Window, RemembersItsSize) {
+TEST_F(Window, RemembersItsSizeUnlessItIsTheDesktopOrTheFolderHasOne) {
+  std::vector<int> saved;
+  const auto record = glue::connect(kestro_preferences_get().get(), "notify::last-window-width",
+                                    [&] { saved.push_back(preference<int>("last-window-width")); });
+  kestro_file_set_metadata(file(test::make_folder("sized")).get(), KESTRO_METAFILE_KEY_GEOMETRY,
+                           "5x5,400x300", "", KESTRO_METAFILE_SCOPE_SELF);
+  kestro_program_wants_desktop = true;
+  for (const char* folder : {"desktop", "sized"}) {
+    open(folder);
+    test::xdotool({"getwindowfocus", "windowsize", "800", "500"});
+  }
   open("");
   test::xdotool({"getwindowfocus", "windowsize", "720", "410"});
   EXPECT_TRUE(test::run_until([] { return preference<int>("last-window-width") == 720; }));
   EXPECT_EQ(preference<int>("last-window-height"), 410);
+  EXPECT_THAT(saved, ElementsAre(720));
 }
 
 TEST_F(Window, TheDesktopIgnoresSettingsAndAccelerators) {
