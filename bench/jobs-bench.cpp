@@ -13,7 +13,8 @@ class Jobs : public VfsTest {
  protected:
   // As in any home that has seen use; every removed file is looked for in them.
   Jobs() {
-    for (const std::string size : {"normal", "large", "larger"}) make_folder(home(".thumbnails/" + size));
+    for (const std::string size : {"normal", "large", "larger"})
+      bench::folder_with_files(home(".thumbnails/" + size), 1000);
   }
 
   static void run_command(const char* command) {

@@ -23,8 +23,8 @@ bool fail(GError** error, const std::string& text, const glue::Error& cause) {
   return false;
 }
 
-void announce_removed(KestroVfsPath* path) {
-  kestro_vfs_thumbnail_remove_for_path(path);
+void announce_removed(KestroVfsPath* path, KestroVfsIoOpsFlags flags = KESTRO_VFS_IO_OPS_NONE) {
+  if (!(flags & KESTRO_VFS_IO_OPS_KEEP_THUMBNAILS)) kestro_vfs_thumbnail_remove_for_path(path);
   kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_DELETED, path);
 }
 
@@ -166,7 +166,7 @@ bool kestro_vfs_io_ops_remove_item(KestroVfsPath* path, KestroVfsIoOpsFlags flag
   glue::Error cause;
   if (kestro_vfs_path_is_trash(path) ? kestro_vfs_io_trash_delete_item(path, cause.out())
                                      : remove_local(path, cause.out())) {
-    announce_removed(path);
+    announce_removed(path, flags);
     return true;
   }
   if ((flags & KESTRO_VFS_IO_OPS_IGNORE_ENOENT) && cause.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT))

@@ -12,7 +12,9 @@ enum KestroVfsIoOpsFlags : unsigned {
   KESTRO_VFS_IO_OPS_NONE = 0,
   KESTRO_VFS_IO_OPS_IGNORE_EEXIST = 1 << 0,
   KESTRO_VFS_IO_OPS_IGNORE_ENOENT = 1 << 1,
+  KESTRO_VFS_IO_OPS_KEEP_THUMBNAILS = 1 << 2,  // for a caller that removes them in bulk
 };
+GLUE_FLAGS(KestroVfsIoOpsFlags);
 
 // The absolute name of the file, or of the file behind a trashed item.
 [[nodiscard]] std::optional<std::string> kestro_vfs_io_ops_local_name(KestroVfsPath* path, GError** error);

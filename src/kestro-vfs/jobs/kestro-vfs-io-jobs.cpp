@@ -10,6 +10,7 @@
 #include "kestro-vfs/io/kestro-vfs-io-scan.h"
 #include "kestro-vfs/jobs/kestro-vfs-job-private.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
+#include "kestro-vfs/thumbnails/kestro-vfs-thumb-factory.h"
 
 namespace {
 
@@ -132,15 +133,21 @@ bool kestro_vfs_io_jobs_link(KestroVfsJob* job, const KestroVfsPathList& sources
 }
 
 bool kestro_vfs_io_jobs_unlink(KestroVfsJob* job, const KestroVfsPathList& paths, GError** error) {
-  const auto remove_one = [job](KestroVfsPath* path) {
-    if (kestro_vfs_path_is_root(path)) return true;
-    _kestro_vfs_job_try_or_skip(job, [path](GError** failure) {
-      return kestro_vfs_io_ops_remove_item(path, KESTRO_VFS_IO_OPS_IGNORE_ENOENT, failure);
-    });
-    return true;
-  };
   const auto trees = collect_trees(job, paths, error);
-  return trees && for_each_path(job, *trees, remove_one);
+  if (!trees) return false;
+
+  constexpr auto kFlags = KESTRO_VFS_IO_OPS_IGNORE_ENOENT | KESTRO_VFS_IO_OPS_KEEP_THUMBNAILS;
+  KestroVfsPathList removed;
+  for_each_path(job, *trees, [&](KestroVfsPath* path) {
+    const auto remove = [path](GError** failure) {
+      return kestro_vfs_io_ops_remove_item(path, kFlags, failure);
+    };
+    if (!kestro_vfs_path_is_root(path) && _kestro_vfs_job_try_or_skip(job, remove))
+      removed.push_back(glue::retain(path));
+    return true;
+  });
+  kestro_vfs_thumbnail_remove_for_paths(removed);
+  return true;
 }
 
 bool kestro_vfs_io_jobs_chmod(KestroVfsJob* job, const KestroVfsPathList& paths, KestroVfsModeChange folders,

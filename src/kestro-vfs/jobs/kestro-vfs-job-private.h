@@ -76,5 +76,5 @@ KestroVfsJobResponse _kestro_vfs_job_ask_skip(KestroVfsJob* job, const std::stri
 KestroVfsJobResponse _kestro_vfs_job_ask_replace(KestroVfsJob* job, KestroVfsPath* source_path,
                                                  KestroVfsPath* target_path);
 
-// Runs an attempt until it succeeds or the user answers the skip question with anything but RETRY.
-void _kestro_vfs_job_try_or_skip(KestroVfsJob* job, const std::function<bool(GError**)>& attempt);
+// Runs an attempt until it succeeds, which gives true, or the skip question gets any answer but RETRY.
+bool _kestro_vfs_job_try_or_skip(KestroVfsJob* job, const std::function<bool(GError**)>& attempt);

@@ -301,7 +301,10 @@ KestroVfsJobResponse _kestro_vfs_job_ask_replace(KestroVfsJob* job, KestroVfsPat
   return remember(job, answer);
 }
 
-void _kestro_vfs_job_try_or_skip(KestroVfsJob* job, const std::function<bool(GError**)>& attempt) {
+bool _kestro_vfs_job_try_or_skip(KestroVfsJob* job, const std::function<bool(GError**)>& attempt) {
   glue::Error error;
-  while (!attempt(error.out()) && _kestro_vfs_job_ask_skip(job, error.message()) == kRetry) continue;
+  while (!attempt(error.out())) {
+    if (_kestro_vfs_job_ask_skip(job, error.message()) != kRetry) return false;
+  }
+  return true;
 }

@@ -101,8 +101,9 @@ class Transfer {
 
   bool cancelled() const { return kestro_vfs_job_cancelled(job_); }
 
-  void keep_first(glue::Error& error) {
-    if (error && !first_error_ && !is(error, G_FILE_ERROR_INTR)) first_error_ = std::move(error);
+  void keep_first(const glue::Error& error) {
+    if (error && !first_error_ && !is(error, G_FILE_ERROR_INTR))
+      first_error_ = glue::Error::copy(error.get());
   }
 
   void advance(guint64 bytes) {

@@ -74,3 +74,4 @@ glue::Ref<GdkPixbuf> kestro_vfs_gdk_pixbuf_scale_ratio(GdkPixbuf* source, int wi
 
 // Removes the path's thumbnails of the three standard sizes.
 void kestro_vfs_thumbnail_remove_for_path(const KestroVfsPath* path);
+void kestro_vfs_thumbnail_remove_for_paths(const KestroVfsPathList& paths);

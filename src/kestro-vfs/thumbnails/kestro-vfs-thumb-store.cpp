@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kNormalEdge = 128;
+constexpr size_t kManyPaths = 1000;
 constexpr std::array kClassFolders{"normal", "large", "larger"};
 constexpr const char* kUriKey = "tEXt::Thumb::URI";
 constexpr const char* kMTimeKey = "tEXt::Thumb::MTime";
@@ -24,6 +25,15 @@ std::string thumbnail_folder(std::string_view name) {
 
 std::string base_name(const std::string& uri) {
   return qel_str_get_md5_str(uri.c_str()) + (kestro_vfs_thumb_is_jpeg_uri(uri) ? ".jpeg" : ".png");
+}
+
+glue::StringSet stored_names() {
+  glue::StringSet names;
+  for (const char* size : kClassFolders) {
+    const auto folder = glue::own(g_dir_open(thumbnail_folder(size).c_str(), 0, nullptr));
+    while (const char* name = folder ? g_dir_read_name(folder.get()) : nullptr) names.emplace(name);
+  }
+  return names;
 }
 
 bool save_png(GdkPixbuf* pixbuf, const std::string& file_name, const KestroVfsThumbKeys& keys,
@@ -135,4 +145,15 @@ bool kestro_vfs_thumb_factory_store_thumbnail_at(int width, int height, GdkPixbu
 void kestro_vfs_thumbnail_remove_for_path(const KestroVfsPath* path) {
   const std::string name = base_name(kestro_vfs_path_dup_uri(path));
   for (const char* folder : kClassFolders) unlink((thumbnail_folder(folder) + name).c_str());
+}
+
+void kestro_vfs_thumbnail_remove_for_paths(const KestroVfsPathList& paths) {
+  // Most files have no thumbnail. For many paths, one reading of the folders costs less than trying each.
+  const bool many = paths.size() >= kManyPaths;
+  const glue::StringSet stored = many ? stored_names() : glue::StringSet();
+  if (many && stored.empty()) return;
+  for (const auto& path : paths) {
+    if (!many || stored.contains(base_name(kestro_vfs_path_dup_uri(path.get()))))
+      kestro_vfs_thumbnail_remove_for_path(path.get());
+  }
 }

@@ -194,6 +194,7 @@ class NoLoss : public VfsTest {
 TEST_F(NoLoss, RandomOperationsWithRandomAnswers) {
   for (unsigned seed = 0; seed < 150; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
+    alarm(120);  // a round that hangs fails; many rounds on a slow disk do not
     start_afresh(seed);
     for (int step = 0; step < 8; ++step) ASSERT_NO_FATAL_FAILURE(check_random_operation());
   }

@@ -101,14 +101,17 @@ TEST_F(ThumbFactory, ThumbnailsGoWithTheirFilesWhichCreatesNoFolders) {
   EXPECT_FALSE(exists(home(".thumbnails")));
 
   const auto image = load_image(write_file("image.png", encode_image(8, 8, "png")));
-  for (const char* name : {"source", "replaced", "deleted"}) {
+  for (const char* name : {"source", "replaced", "deleted", "crowd/7", "kept"}) {
     const auto info = vfs_info(write_file(name));
     ASSERT_TRUE(
         kestro_vfs_thumb_factory_store_thumbnail(factory(512, 512).get(), image.get(), info.get(), nullptr));
   }
   run_job(start_move("source", "replaced"), {kYes});
   run_job(kestro_vfs_unlink_file(vfs_path("deleted").get(), nullptr));
-  EXPECT_EQ(read_tree(home(".thumbnails")), (Tree{{"larger/", ""}}));
+  for (int i = 0; i < 1000; ++i) write_file("crowd/" + std::to_string(i));
+  run_job(kestro_vfs_unlink_file(vfs_path("crowd").get(), nullptr));
+  EXPECT_EQ(read_tree(home(".thumbnails")).size(), 1u);
+  EXPECT_NE(lookup("kept", 512, 512), "");
 }
 
 // The exit status and the messages.
