@@ -6,6 +6,7 @@
 #include "glue/glue.h"
 #include "kestro-apr/kestro-apr-provider.h"
 #include "kestro-sbr/kestro-sbr-provider.h"
+#include "kestro-uca/kestro-uca-provider.h"
 #include "kestro-vfs/kestro-vfs.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-cleaner.h"
 #include "kestro-vfs/system/extra-resource.h"
@@ -44,8 +45,7 @@ void register_helper_commands() {
 }
 
 void register_extensions() {
-  // PENDING: custom actions first
-  const KestroxExtension extensions[] = {kestro_apr_extension, kestro_sbr_extension};
+  const KestroxExtension extensions[] = {kestro_uca_extension, kestro_apr_extension, kestro_sbr_extension};
   kestrox_provider_factory_set_builtin_extensions(extensions, std::size(extensions));
 }
 

@@ -96,3 +96,9 @@ GtkWidget* qel_layout_with_tooltip(GtkWidget* widget, const char* tooltip) {
   gtk_widget_set_tooltip_text(widget, tooltip);
   return shown(widget);
 }
+
+GtkWidget* qel_layout_image_button(const char* stock_id, const char* tooltip) {
+  GtkWidget* button = gtk_button_new();
+  gtk_container_add(GTK_CONTAINER(button), shown(gtk_image_new_from_stock(stock_id, GTK_ICON_SIZE_BUTTON)));
+  return qel_layout_with_tooltip(button, tooltip);
+}

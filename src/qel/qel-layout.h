@@ -49,3 +49,6 @@ GtkWidget* qel_layout_styled(GtkWidget* label, PangoAttrList* attributes);
 
 // The widget, given the tooltip.
 GtkWidget* qel_layout_with_tooltip(GtkWidget* widget, const char* tooltip);
+
+// A button that shows nothing but a stock image.
+GtkWidget* qel_layout_image_button(const char* stock_id, const char* tooltip);

@@ -2,11 +2,9 @@
 
 #include <unistd.h>
 
-#include <clocale>
-
 #include "glue/glue.h"
-#include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
 #include "kestro-vfs/system/extra-prefix.h"
+#include "kestro-vfs/system/kestro-vfs-manual.h"
 #include "kestro/dialogs/kestro-name-form.h"
 #include "kestro/model/kestro-builtin-images.h"
 #include "kestro/model/kestro-icon-factory.h"
@@ -42,23 +40,16 @@ std::optional<std::string> ask_new_name(gpointer parent, const std::string& text
   return answer;
 }
 
-std::optional<std::string> find_manual_page(const char* page) {
-  const std::string locale = glue::or_empty(std::setlocale(LC_MESSAGES, nullptr));
-  std::string filename;
-  for (const std::string& language : {locale, locale.substr(0, locale.find('_')), std::string("C")}) {
-    filename = glue::format("%s/doc/Ostranel/html/%s/%s.html",
-                            extra_prefix_get_dir(EXTRA_PREFIX_DATADIR).c_str(), language.c_str(), page);
-    if (access(filename.c_str(), R_OK) == 0) return filename;
-  }
-  g_critical("Failed to access help file %s", filename.c_str());
-  return std::nullopt;
-}
-
 glue::Ref<GdkPixbuf> load_logo() {
   const std::string installed =
       extra_prefix_get_dir(EXTRA_PREFIX_DATADIR) + "/pixmaps/Ostranel/Ostranel-about-logo.png";
   auto logo = glue::adopt(gdk_pixbuf_new_from_file(installed.c_str(), nullptr));
   return logo ? logo : kestro_builtin_image_load(KESTRO_BUILTIN_IMAGE_ABOUT_LOGO);
+}
+
+GtkWidget* with_parent(GtkWidget* dialog, gpointer parent) {
+  kestro_dialogs_set_parent(dialog, parent);
+  return dialog;
 }
 
 }  // namespace
@@ -69,18 +60,8 @@ void kestro_dialogs_set_parent(GtkWidget* dialog, gpointer parent) {
   g_object_set(dialog, "modal", TRUE, "destroy-with-parent", TRUE, "transient-for", toplevel, nullptr);
 }
 
-KestroDialogRun::KestroDialogRun(GtkWidget* dialog, gpointer parent) : dialog_(glue::retain(dialog)) {
-  const glue::Weak alive(dialog);
-  kestro_dialogs_set_parent(dialog, parent);
-  const int response = gtk_dialog_run(GTK_DIALOG(dialog));
-  if (!alive) return;
-  response_ = response;
-  gtk_widget_hide(dialog);
-}
-
-KestroDialogRun::~KestroDialogRun() {
-  gtk_widget_destroy(dialog_.get());
-}
+KestroDialogRun::KestroDialogRun(GtkWidget* dialog, gpointer parent)
+    : QelDialogRun(with_parent(dialog, parent), nullptr) {}
 
 int kestro_dialogs_ask(gpointer parent, const KestroQuestion& question) {
   GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, question.type, GTK_BUTTONS_NONE, "%s",
@@ -134,15 +115,10 @@ std::optional<std::string> kestro_dialogs_show_rename_text(gpointer parent, cons
 }
 
 void kestro_dialogs_show_help(gpointer parent, const char* page, const char* anchor) {
-  const auto filename = find_manual_page(page ? page : "index");
-  if (!filename) return;
-  std::string uri = glue::take_string(g_filename_to_uri(filename->c_str(), nullptr, nullptr));
-  if (anchor) uri += glue::format("#%s", anchor);
-
-  glue::Error error;
-  if (!kestro_vfs_mime_open_URI_as(uri.c_str(), kestro_util_parse_parent(parent, nullptr), "WebBrowser",
-                                   error.out()))
-    kestro_dialogs_show_error(parent, error.get(), _("Failed to open \"%s\""), uri.c_str());
+  kestro_vfs_manual_show(kestro_util_parse_parent(parent, nullptr), page, anchor,
+                         [parent](const std::string& summary, const GError* error) {
+                           kestro_dialogs_show_error(parent, error, "%s", summary.c_str());
+                         });
 }
 
 void kestro_dialogs_show_about(gpointer parent, const char* program_name, const char* format, ...) {

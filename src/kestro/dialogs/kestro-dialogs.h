@@ -10,6 +10,7 @@
 
 #include "glue/ref.h"
 #include "kestro-vfs/jobs/kestro-vfs-job.h"
+#include "qel/qel-dialog-run.h"
 
 struct KestroFile;
 struct KestroVfsInfo;
@@ -39,20 +40,10 @@ int kestro_dialogs_ask(gpointer parent, const KestroQuestion& question);
 // Makes a new dialog modal to the parent's window and dependent on it, or puts it on the parent's screen.
 void kestro_dialogs_set_parent(GtkWidget* dialog, gpointer parent);
 
-// Runs a dialog and hides it, but keeps it readable: it is destroyed when this object goes.
-// A dialog that was destroyed meanwhile answers GTK_RESPONSE_NONE, and its children are gone.
-class KestroDialogRun {
+// The same as its base, with a parent as kestro_dialogs_set_parent takes it.
+class KestroDialogRun : public QelDialogRun {
  public:
   KestroDialogRun(GtkWidget* dialog, gpointer parent);
-  KestroDialogRun(const KestroDialogRun&) = delete;
-  KestroDialogRun& operator=(const KestroDialogRun&) = delete;
-  ~KestroDialogRun();
-
-  int response() const { return response_; }
-
- private:
-  glue::Ref<GtkWidget> dialog_;
-  int response_ = GTK_RESPONSE_NONE;
 };
 
 // The answers to a running job. `choices` is the mask of allowed answers.
