@@ -22,11 +22,25 @@ namespace {
 constexpr uid_t kNobody = 65534;
 
 constexpr const char* kLent[] = {
-    "/dev/null",          "/dev/urandom",          "/etc/fonts",       "/etc/group",
-    "/etc/ld.so.cache",   "/etc/passwd",           "/usr/lib/locale",  "/usr/lib/" LIBRARY_ARCHITECTURE,
-    "/usr/lib64",         "/usr/bin/sh",           "/usr/bin/zip",     "/usr/share/X11",
-    "/usr/share/fonts",   "/usr/share/fontconfig", "/usr/share/icons", "/usr/share/mime",
-    "/usr/share/pixmaps", "/var/cache/fontconfig",
+    "/dev/null",
+    "/dev/urandom",
+    "/etc/fonts",
+    "/etc/group",
+    "/etc/gtk-2.0",
+    "/etc/ld.so.cache",
+    "/etc/passwd",
+    "/usr/lib/locale",
+    "/usr/lib/" LIBRARY_ARCHITECTURE,
+    "/usr/lib64",
+    "/usr/bin/sh",
+    "/usr/bin/zip",
+    "/usr/share/X11",
+    "/usr/share/fonts",
+    "/usr/share/fontconfig",
+    "/usr/share/icons",
+    "/usr/share/mime",
+    "/usr/share/pixmaps",
+    "/var/cache/fontconfig",
 };
 
 constexpr const char* kStandIns[] = {"mutt", "sensible-browser", "viewer", "xterm"};
@@ -78,7 +92,7 @@ void enter(const std::string& root) {
 
 std::vector<std::string> environment() {
   std::vector<std::string> settings{
-      "PATH=/usr/bin",
+      "PATH=/usr/bin:/opt/bin",
       "LANG=C.UTF-8",
       "HOME=" + kHome,
       "XDG_CACHE_HOME=" + kSettings + "/cache",
@@ -86,7 +100,7 @@ std::vector<std::string> environment() {
       "XDG_DATA_HOME=" + kSettings + "/data",
       "GTK_MODULES=/opt/probe.so",
       "LSAN_OPTIONS=exitcode=0:print_suppressions=0:suppressions=/opt/leaks.supp",
-      glue::format("ASAN_OPTIONS=handle_abort=1:handle_sigtrap=1:%s",
+      glue::format("ASAN_OPTIONS=handle_abort=1:handle_sigtrap=1:quarantine_size_mb=64:%s",
                    glue::or_empty(g_getenv("ASAN_OPTIONS"))),
   };
   for (const char* name : {"DISPLAY", "G_SLICE", "GIO_USE_VFS", "GIO_USE_VOLUME_MONITOR", "GTK_IM_MODULE",

@@ -63,6 +63,7 @@ const std::vector<std::string> kPreferences[] = {
     {"MiscHorizontalWheelNavigates", "TRUE", "FALSE"},
     {"MiscSingleClick", "TRUE", "FALSE", "FALSE", "FALSE"},
     {"MiscSingleClickTimeout", "0", "10", "500"},
+    {"MiscShowThumbnails", "TRUE", "FALSE"},
     {"MiscTextBesideIcons", "TRUE", "FALSE", "FALSE"},
 };
 

@@ -133,10 +133,27 @@ gboolean answer(int socket, GIOCondition, gpointer) {
   return send(socket, packet.c_str(), packet.size() + 1, MSG_NOSIGNAL) > 0;
 }
 
+std::string ancestry(GtkWidget* widget) {
+  std::string types;
+  for (; widget; widget = gtk_widget_get_parent(widget)) types.append(" ").append(G_OBJECT_TYPE_NAME(widget));
+  return types;
+}
+
+// A stack that lies wholly inside GTK says little without this.
+void describe_event() {
+  GdkEvent* event = gtk_get_current_event();
+  if (!event) return;
+  g_printerr("Event of type %d for:%s\nGrab:%s\n", event->type, ancestry(gtk_get_event_widget(event)).c_str(),
+             ancestry(gtk_grab_get_current()).c_str());
+  gdk_event_free(event);
+}
+
 GLogWriterOutput log_with_stack(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
   const GLogWriterOutput result = g_log_writer_default(level, fields, count, data);
+  if (!(level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL))) return result;
+  if (g_main_context_is_owner(nullptr)) describe_event();
 #ifdef __SANITIZE_ADDRESS__
-  if (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) __sanitizer_print_stack_trace();
+  __sanitizer_print_stack_trace();
 #endif
   return result;
 }
