@@ -34,14 +34,27 @@ Window describe(GdkWindow* foreign) {
   return window;
 }
 
+// Sends what the window manager's close button would.
+void ask_to_close(const Window& window) {
+  const auto trap = ignore_x_errors();
+  const auto event = glue::own(gdk_event_new(GDK_CLIENT_EVENT));
+  event->client.message_type = gdk_atom_intern_static_string("WM_PROTOCOLS");
+  event->client.data_format = 32;
+  event->client.data.l[0] = static_cast<long>(gdk_x11_get_xatom_by_name("WM_DELETE_WINDOW"));
+  gdk_event_send_client_message(event.get(), std::stoul(window.id));
+}
+
 template <typename Predicate>
 Window await_focus(std::string_view what, Predicate matches) {
   Window found;
   const bool came = test::run_until([&] {
     const auto trap = ignore_x_errors();
     const auto active = glue::adopt(gdk_screen_get_active_window(gdk_screen_get_default()));
-    if (active) found = describe(active.get());
-    return active && matches(found);
+    if (!active) return false;
+    // Through the list, which the window manager may update later than the focus.
+    for (const Window& window : windows())
+      if (window.id == std::to_string(GDK_WINDOW_XID(active.get()))) return matches(found = window);
+    return false;
   });
   EXPECT_TRUE(came) << "No " << what << " took the focus; there are " << testing::PrintToString(titles());
   return found;
@@ -141,9 +154,8 @@ Program::~Program() {
     ADD_FAILURE() << "Standard error: " << errors();
     return;
   }
-  // As the window manager's close button does, from the top down.
   for (auto open = windows(); running() && !open.empty(); open = windows()) {
-    test::xdotool({"windowactivate", "--sync", open.back().id, "key", "alt+F4"});
+    ask_to_close(open.back());
     if (!test::run_until([&] { return windows().size() < open.size(); })) break;
   }
   EXPECT_EQ(await_exit(), 0);

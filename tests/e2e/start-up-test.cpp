@@ -68,10 +68,17 @@ TEST(StartUp, OpensEveryKindOfName) {
                                              "a uri - File Manager", "-dash - File Manager"));
 }
 
-TEST(StartUp, SettingsOpensOnlyThePreferences) {
-  const Program program({"--settings", ".", "missing"});
-  await_window("File Manager Preferences");
-  EXPECT_EQ(windows().size(), 1u);
+TEST(StartUp, AnOptionForADialogOpensOnlyThat) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"--settings", ".", "missing"}, "File Manager Preferences"},
+      {{"--settings", "--bulk-rename"}, "Bulk Rename - Rename Multiple Files"},
+      {{"-N", "--", test::write_file("a")}, "Rename Multiple Files"},
+  };
+  for (const auto& [arguments, title] : cases) {
+    const Program program(arguments);
+    await_window(title);
+    EXPECT_EQ(windows().size(), 1u) << title;
+  }
 }
 
 TEST(StartUp, AFileWithoutAnApplicationBringsUpTheChooser) {
