@@ -9,8 +9,6 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 TEST(Dialogs, ACommandChosenOnceOpensTheTypeFromThenOn) {
-  // The dialog reads the program's own launcher too, and complains unless it finds the program.
-  g_setenv("PATH", (test::build_path("bin") + ":" + g_getenv("PATH")).c_str(), TRUE);
   for (const char* name : {"first.unheard", "second.unheard"}) test::write_file(name, "\1\2\3\xff");
   const std::string viewer = test::write_recorder(test::home("viewer"));
   {

@@ -8,6 +8,8 @@
 namespace e2e {
 namespace {
 
+std::string chosen_executable;
+
 std::string property(GdkWindow* window, const char* name) {
   guchar* data = nullptr;
   int length = 0;
@@ -79,7 +81,11 @@ std::optional<std::string> time_if_asleep(pid_t pid) {
 }  // namespace
 
 std::string executable() {
-  return test::build_path("bin/Ostranel");
+  return chosen_executable.empty() ? test::build_path("bin/Ostranel") : chosen_executable;
+}
+
+void use_executable(std::string file_name) {
+  chosen_executable = std::move(file_name);
 }
 
 test::Output run(std::vector<std::string> arguments) {
@@ -137,8 +143,6 @@ Program::Program(const std::vector<std::string>& arguments) {
   static int instances = 0;
   error_file_ = test::home(".errors-" + std::to_string(++instances));
   test::start_window_manager();
-  // As when installed: the program's own desktop entries name it without a folder.
-  g_setenv("PATH", (test::build_path("bin") + ":" + g_getenv("PATH")).c_str(), TRUE);
 
   std::vector<std::string> command{"sh", "-c", "exec \"$@\" 2>\"$0\"", error_file_, executable()};
   command.insert(command.end(), arguments.begin(), arguments.end());
@@ -162,6 +166,17 @@ Program::~Program() {
   EXPECT_EQ(errors(), "");
 }
 
+std::string Program::errors() const {
+  std::string text;
+  for (const std::string& line : glue::split(test::read_file(error_file_), "\n")) {
+    // The machine may have desktop entries whose programs are gone.
+    const bool foreign = line.find("points to inexistent executable") != std::string::npos &&
+                         line.find(test::home()) == std::string::npos;
+    if (!line.empty() && !foreign) text += line + '\n';
+  }
+  return text;
+}
+
 void Program::press(std::string_view keys) const {
   for (const std::string& key : glue::split(keys, " ")) {
     rest();
@@ -183,6 +198,22 @@ void Program::click(const Window& window, int x, int y, int button, int times) c
   rest();
 }
 
+void Program::drag(const Window& from, GdkPoint start, const Window& to, GdkPoint end) const {
+  constexpr int kQuietRoundsInADrag = 3;  // the auto-scroll timer allows no long rest
+  const auto move = [this](const Window& window, int x, int y) {
+    test::xdotool({"mousemove", std::to_string(window.area.x + x), std::to_string(window.area.y + y)});
+    rest(kQuietRoundsInADrag);
+  };
+  move(from, start.x, start.y);
+  test::xdotool({"mousedown", "1"});
+  rest();
+  // The drag begins only after some way, and the target answers from the second motion on.
+  for (const int way : {10, 20}) move(from, start.x + way, start.y);
+  for (const int way : {8, 6, 4, 2, 0}) move(to, end.x + way, end.y);
+  test::xdotool({"mouseup", "1"});
+  rest();
+}
+
 void Program::go_to(const std::string& folder) const {
   press("ctrl+l");
   type(folder);
@@ -192,8 +223,7 @@ void Program::go_to(const std::string& folder) const {
 
 // The program is at rest when it sleeps through many round trips to the display. Those rule out that it only
 // waits for a busy server, and last long enough for its shortest timers.
-void Program::rest() const {
-  constexpr int kQuietRounds = 20;
+void Program::rest(int quiet_rounds) const {
   std::optional<std::string> last;
   int quiet = 0;
   EXPECT_TRUE(test::run_until([&] {
@@ -201,7 +231,7 @@ void Program::rest() const {
     const auto now = time_if_asleep(pid_);
     quiet = now && now == last ? quiet + 1 : 0;
     last = now;
-    return !running() || quiet >= kQuietRounds;
+    return !running() || quiet >= quiet_rounds;
   }));
 }
 

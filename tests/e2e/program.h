@@ -10,7 +10,9 @@
 
 namespace e2e {
 
+// The build's own, unless the test has chosen another copy.
 std::string executable();
+void use_executable(std::string file_name);
 
 // Runs the program to its end, for command lines that open no window.
 test::Output run(std::vector<std::string> arguments);
@@ -56,18 +58,21 @@ class Program {
   void type(std::string_view text) const;
   void click(const Window& window, int x, int y, int button = 1, int times = 1) const;
 
+  // Drags with the left button from a point in one window to a point in another.
+  void drag(const Window& from, GdkPoint start, const Window& to, GdkPoint end) const;
+
   // Types an absolute name into the location entry or dialog, and waits for that folder.
   void go_to(const std::string& folder) const;
 
   // Waits until the program has handled all input and has nothing left to do for the moment.
-  void rest() const;
+  void rest(int quiet_rounds = 20) const;
 
   bool running() const { return !status_; }
   pid_t pid() const { return pid_; }
 
   // The exit status, or -1 after a signal or when it does not end.
   int await_exit();
-  std::string errors() const { return test::read_file(error_file_); }
+  std::string errors() const;
 
  private:
   std::string error_file_;

@@ -1,0 +1,70 @@
+#include "program.h"
+
+namespace e2e {
+namespace {
+
+TEST(Views, EachOneOpensFoldersAndFiles) {
+  test::install_applications({{"note", {"editor"}}});
+  Program program;
+  await_folder("work");
+
+  std::vector<std::string> expected;
+  for (const std::string view : {"d", "l", "t", "i"}) {
+    test::write_file(view + "-folder/a.note");
+    test::write_file(view + "-folder/" + view + "-wanted.note");
+    program.press("ctrl+alt+" + view + " F5");
+    for (const std::string& name : {view + "-f", view + "-w"}) {
+      program.type(name);
+      program.press("Return");
+      await_folder(view + "-folder");
+    }
+    expected.push_back("editor " + view + "-wanted.note");
+    EXPECT_EQ(test::await_launches(expected.size()), expected);
+    program.press("alt+Up");
+    await_folder("work");
+  }
+}
+
+Window move_window(std::string_view folder, int x) {
+  test::xdotool({"windowmove", await_folder(folder).id, std::to_string(x), "40"});
+  EXPECT_TRUE(test::run_until([&] { return std::abs(await_folder(folder).area.x - x) < 10; }));
+  return await_folder(folder);
+}
+
+TEST(Views, AFileIsDraggedFromOneWindowIntoAnother) {
+  test::write_file("from/letter", "dear reader");
+  test::make_folder("to");
+  write_preferences({"LastSidePane=void", "LastView=KestroDetailsView", "LastWindowWidth=500"});
+  Program program({"from"});
+  const Window source = move_window("from", 10);
+  program.press("ctrl+n");
+  ASSERT_TRUE(test::run_until([] { return windows().size() == 2; }));
+  program.go_to(test::path("to"));
+  const Window target = move_window("to", 700);
+
+  program.drag(source, {60, 108}, target, {200, 300});
+  EXPECT_TRUE(comes_to_hold("to/letter", "dear reader"));
+  EXPECT_TRUE(disappears("from/letter")) << "within one file system, a drag moves";
+}
+
+TEST(Views, TheThumbnailViewHasTheProgramItselfMakeThumbnails) {
+  const auto image = glue::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 800, 600));
+  gdk_pixbuf_fill(image.get(), 0x336699ff);
+  ASSERT_TRUE(gdk_pixbuf_save(image.get(), "picture.png", "png", nullptr, nullptr));
+  Program program;
+  await_folder("work");
+  program.press("ctrl+alt+t");
+
+  const std::string uri = "file://" + test::path("picture.png");
+  const std::string digest =
+      glue::take_string(g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.c_str(), -1));
+  EXPECT_TRUE(test::run_until([&] {
+    return std::ranges::any_of(test::list_folder(test::home(".thumbnails")), [&](const std::string& size) {
+      return size != "fail" &&
+             test::exists(test::home(glue::format(".thumbnails/%s/%s.png", size.c_str(), digest.c_str())));
+    });
+  }));
+}
+
+}  // namespace
+}  // namespace e2e
