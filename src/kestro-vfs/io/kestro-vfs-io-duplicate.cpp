@@ -40,12 +40,21 @@ glue::Ref<KestroVfsPath> make_or_duplicate(KestroVfsPath* source, KestroVfsPath*
   const std::string source_name = kestro_vfs_path_dup_string(source);
   const std::string target_name = kestro_vfs_path_dup_string(target);
   KestroVfsPath* folder = kestro_vfs_path_get_parent(target);
-  if (!folder || !kestro_vfs_io_same_entry(source_name, target_name))
-    return make(source_name, target_name, false, error) ? glue::retain(target) : nullptr;
+  const auto is_source = [&] { return folder && kestro_vfs_io_same_entry(source_name, target_name); };
+
+  // A plain file would collide with itself, which spares the bulk of a tree the comparison. A folder would
+  // merge.
+  glue::Error cause;
+  if (_kestro_vfs_path_get_dtype(source) == KESTRO_VFS_FILE_TYPE_REGULAR || !is_source()) {
+    if (make(source_name, target_name, false, cause.out())) return glue::retain(target);
+    if (!cause.matches(G_FILE_ERROR, G_FILE_ERROR_EXIST) || !is_source()) {
+      cause.propagate(error);
+      return nullptr;
+    }
+  }
 
   for (unsigned n = 1;; ++n) {
     auto duplicate = kestro_vfs_io_xfer_make_duplicate_path(source, folder, n, link, error);
-    glue::Error cause;
     if (!duplicate || make(source_name, kestro_vfs_path_dup_string(duplicate.get()), true, cause.out()))
       return duplicate;
     if (!cause.matches(G_FILE_ERROR, G_FILE_ERROR_EXIST)) {

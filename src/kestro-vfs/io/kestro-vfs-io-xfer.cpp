@@ -203,12 +203,21 @@ bool check_replaceable(const std::string& source, const std::string& target, GEr
   return false;
 }
 
+std::string with_real_folder(const fs::path& name) {
+  std::error_code failure;
+  const fs::path folder = fs::canonical(name.parent_path(), failure);
+  return failure ? name : folder / name.filename();
+}
+
 // Like rename, also between a folder and something else. A failure loses no content and sets errno.
-bool rename_over(const std::string& source, const std::string& target) {
+bool rename_over(std::string source, std::string target) {
   if (rename(source.c_str(), target.c_str()) == 0) return true;
   if (errno == EISDIR) return rmdir(target.c_str()) == 0 && kestro_vfs_os_rename_no_replace(source, target);
   if (errno != ENOTDIR) return false;
 
+  // The target may be a link that these very names lead through.
+  source = with_real_folder(source);
+  target = with_real_folder(target);
   const std::string aside = temporary_sibling(target);
   if (!kestro_vfs_os_rename_no_replace(target, aside)) return false;
   if (kestro_vfs_os_rename_no_replace(source, target)) {

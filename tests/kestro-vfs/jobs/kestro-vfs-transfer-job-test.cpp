@@ -68,6 +68,10 @@ TEST_F(Transfer, AnItemCopiedOntoItselfGetsTheNextFreeName) {
   };
   for (const auto& [source, target, made] : cases)
     EXPECT_THAT(run_job(start_copy(source, target)).new_files, ElementsAre(made));
+  const auto listed = vfs_path("a/d/f");
+  _kestro_vfs_path_set_dtype(listed.get(), KESTRO_VFS_FILE_TYPE_REGULAR);
+  EXPECT_THAT(run_job(kestro_vfs_copy_file(listed.get(), listed.get(), nullptr)).new_files,
+              ElementsAre("a/d/copy of f"));
   EXPECT_EQ(read_file("a/5th copy of n"), "1");
   EXPECT_EQ(read_file("a/copy of d/f"), "2");
 }
@@ -144,6 +148,12 @@ TEST_F(Transfer, ItemsOfDifferentKindsReplaceEachOther) {
       }
     }
   }
+}
+
+TEST_F(Transfer, ALinkCanBeReplacedByAPathThatLeadsThroughIt) {
+  write_tree("a", {{"folder/f", "1"}, {"here", "-> ."}});
+  run_job(start_move("a/folder", "a/here/here"), {kYes});
+  EXPECT_EQ(read_tree("a"), (Tree{{"here/f", "1"}}));
 }
 
 TEST_F(Transfer, AFolderWithEntriesIsNeverReplaced) {
