@@ -72,6 +72,8 @@ struct KestroStandardView {
     Selection selection;
     glue::Connection before_row_deleted;
     glue::Connection after_row_deleted;
+    glue::Connection before_row_changed;
+    glue::Connection after_row_changed;
     glue::Ref<GClosure> new_files_closure;
 
     std::optional<std::string> statusbar_text;
@@ -186,7 +188,7 @@ class SelectionBatch {
   KestroStandardView* view_;
 };
 
-void watch_row_deletions(KestroStandardView* self);
+void watch_rows(KestroStandardView* self);
 const KestroFileList& selected_files(KestroStandardView* self);
 void select_files(KestroStandardView* self, const KestroFileList& files);
 void select_only(KestroStandardView* self, GtkTreePath* path);

@@ -27,6 +27,14 @@ void take_over_selection(Self* self) {
   g_object_notify(G_OBJECT(self), "selected-files");
 }
 
+// More rows may follow, so the selection is left to an idle, which comes before any further input.
+void release_hold_for_row(Self* self) {
+  auto& selection = self->state.selection;
+  --selection.holds;
+  if (selection.stale && !selection.catch_up)
+    selection.catch_up = glue::idle(G_PRIORITY_HIGH, [self] { take_over_selection(self); });
+}
+
 // The child has not heard of the deletion yet.
 void before_row_deleted(Self* self, GtkTreePath* path) {
   auto& selection = self->state.selection;
@@ -42,11 +50,7 @@ void after_row_deleted(Self* self) {
     slots(self)->select_path(self, path_of_row(*row).get());
     selection.rows_left = 1;
   }
-  --selection.holds;
-
-  // More rows may follow. The idle comes before any further input.
-  if (selection.stale && !selection.catch_up)
-    selection.catch_up = glue::idle(G_PRIORITY_HIGH, [self] { take_over_selection(self); });
+  release_hold_for_row(self);
 }
 
 void select_paths(Self* self, const std::vector<KestroTreePath>& paths) {
@@ -64,12 +68,15 @@ SelectionBatch::~SelectionBatch() {
   take_over_selection(view_);
 }
 
-void watch_row_deletions(Self* self) {
+void watch_rows(Self* self) {
   auto& s = self->state;
   s.before_row_deleted = glue::connect(s.model.get(), "row-deleted",
                                        [self](GtkTreePath* path) { before_row_deleted(self, path); });
   s.after_row_deleted =
       glue::connect_after(s.model.get(), "row-deleted", [self] { after_row_deleted(self); });
+  // The icon view reports a change of a selected row as a change of the selection.
+  s.before_row_changed = glue::connect(s.model.get(), "row-changed", [self] { ++self->state.selection.holds; });
+  s.after_row_changed = glue::connect_after(s.model.get(), "row-changed", [self] { release_hold_for_row(self); });
 }
 
 const KestroFileList& selected_files(Self* self) {

@@ -243,6 +243,8 @@ void destroy(GtkObject* object) {
     s.folder_loading.reset();
     s.before_row_deleted.reset();
     s.after_row_deleted.reset();
+    s.before_row_changed.reset();
+    s.after_row_changed.reset();
     s.error_report.reset();
     s.statusbar_update.reset();
     s.selection.catch_up.reset();
@@ -309,7 +311,7 @@ void create_model(Self* self) {
   glue::on(model, "notify::folder", self, [self] { on_folder_changed(self); });
   for (const char* signal : {"notify::num-files", "statusbar-changed"})
     glue::on(model, signal, self, [self] { forget_statusbar_text_soon(self); });
-  watch_row_deletions(self);
+  watch_rows(self);
 }
 
 void create_renderers(Self* self) {
