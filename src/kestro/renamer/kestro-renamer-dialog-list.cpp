@@ -98,10 +98,9 @@ void action_add_files(KestroRenamerDialog* self) {
 }
 
 void action_remove_files(KestroRenamerDialog* self) {
-  const std::vector<int> rows = kestro_renamer_dialog_get_selected_rows(self);
+  std::vector<int> rows = kestro_renamer_dialog_get_selected_rows(self);
   // From the back, so that the other numbers stay true.
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-    kestro_renamer_model_remove(self->state.model.get(), *row);
+  for (; !rows.empty(); rows.pop_back()) kestro_renamer_model_remove(self->state.model.get(), rows.back());
 }
 
 void action_clear(KestroRenamerDialog* self) {

@@ -1,5 +1,6 @@
 #include "kestro/renamer/kestro-renamer-progress.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "glue/glue.h"
@@ -138,8 +139,9 @@ void kestro_renamer_progress_run(KestroRenamerProgress* self, const KestroRename
 
   Run run;
   run.to_do.reserve(pairs.size());
-  for (auto pair = pairs.rbegin(); pair != pairs.rend(); ++pair)
-    run.to_do.push_back({pair->file, pair->name, glue::retain(kestro_file_get_path(pair->file.get()))});
+  for (const auto& [file, name] : pairs)
+    run.to_do.push_back({file, name, glue::retain(kestro_file_get_path(file.get()))});
+  std::reverse(run.to_do.begin(), run.to_do.end());
 
   s.loop = glue::adopt(g_main_loop_new(nullptr, FALSE));
   const auto worker = glue::idle(G_PRIORITY_LOW, [&] { return run_slice(self, run); });

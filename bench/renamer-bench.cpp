@@ -1,0 +1,79 @@
+// The bulk renamer on long lists: its preview, and how adding, clearing and renaming grow.
+#include <algorithm>
+#include <filesystem>
+
+#include "bench/support/bench.h"
+#include "kestro-sbr/kestro-sbr-number-renamer.h"
+#include "kestro/renamer/kestro-renamer-model.h"
+#include "kestro/renamer/kestro-renamer-progress.h"
+#include "support/vfs.h"
+
+namespace {
+
+struct Times {
+  double add = 0;
+  double preview = 0;
+  double longest_slice = 0;
+  double run = 0;
+  double clear = 0;
+};
+
+KestroFileList files_in(const std::string& folder) {
+  KestroFileList files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files.push_back(kestro_file_get_for_uri(entry.path(), nullptr));
+  return files;
+}
+
+Times measure(const std::string& folder) {
+  const KestroFileList files = files_in(folder);
+  const auto model = kestro_renamer_model_new();
+  const auto renamer = glue::sink(KESTRO_SBR_NUMBER_RENAMER(kestro_sbr_number_renamer_new()));
+  kestro_renamer_model_set_renamer(model.get(), KESTROX_RENAMER(renamer.get()));
+  const auto add = [&] {
+    for (const auto& file : files) kestro_renamer_model_insert(model.get(), file.get(), -1);
+  };
+  const auto clear = [&] { kestro_renamer_model_clear(model.get()); };
+
+  Times times;
+  times.clear = bench::best_seconds(clear, add);
+  times.add = bench::best_seconds(add, clear);
+
+  std::string text;
+  times.preview = bench::best_seconds(
+      [&] {
+        kestro_sbr_number_renamer_set_text(renamer.get(), (text += '-').c_str());
+        times.longest_slice = 0;
+        while (!kestro_renamer_model_get_can_rename(model.get()))
+          times.longest_slice =
+              std::max(times.longest_slice, bench::seconds([] { g_main_context_iteration(nullptr, TRUE); }));
+      },
+      {}, 7);
+
+  const KestroRenamerPairList pairs = kestro_renamer_model_get_pairs(model.get());
+  EXPECT_EQ(pairs.size(), files.size());
+  kestro_renamer_model_set_frozen(model.get(), true);
+  const auto progress = glue::sink(KESTRO_RENAMER_PROGRESS(kestro_renamer_progress_new()));
+  times.run = bench::seconds([&] { kestro_renamer_progress_run(progress.get(), pairs); });
+  EXPECT_TRUE(test::exists(folder + "/" + pairs.back().name));
+  return times;
+}
+
+TEST(Renamer, LongLists) {
+  test::start_display();
+  const test::RunningVfs vfs;
+  const std::string folder = bench::folder_with_files("long", 10'000);
+  const bench::Timing ls = bench::time_ls(folder);
+  const Times small = measure(folder);
+  const Times big = measure(bench::folder_with_files("longer", 100'000));
+
+  bench::report({"Preview 10,000 new names", small.preview}, ls, 2);
+  bench::report({"Preview 100,000 new names", big.preview}, {"10,000", small.preview}, 12);
+  bench::report_amount("Longest slice of that preview", big.longest_slice * 1000, 16, "ms");
+  // Quadratic work would take 100 times as long; the allowance above 10 is for the processor's caches.
+  bench::report({"Add 100,000 files to the renamer", big.add}, {"10,000", small.add}, 20);
+  bench::report({"Clear 100,000 files from the renamer", big.clear}, {"10,000", small.clear}, 20);
+  bench::report({"Rename 100,000 files", big.run}, {"10,000", small.run}, 20);
+}
+
+}  // namespace

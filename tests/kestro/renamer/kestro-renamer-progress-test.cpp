@@ -1,0 +1,86 @@
+#include "kestro/renamer/kestro-renamer-progress.h"
+
+#include "kestro/views/kestro-component.h"
+#include "kestro/views/kestro-standard-view.h"
+#include "renamer-fixture.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr int kSkip = GTK_RESPONSE_ACCEPT;
+constexpr int kRevert = GTK_RESPONSE_REJECT;
+
+class RenamerProgress : public RenamerTest {
+ protected:
+  ~RenamerProgress() override { gtk_widget_destroy(window.get()); }
+
+  void run(const std::vector<std::pair<std::string, std::string>>& renames) {
+    KestroRenamerPairList pairs;
+    for (const auto& [from, to] : renames) pairs.push_back({create({from}).front(), to});
+    kestro_renamer_progress_run(progress, pairs);
+  }
+
+  KestroRenamerProgress* progress = KESTRO_RENAMER_PROGRESS(kestro_renamer_progress_new());
+  glue::Ref<GtkWidget> window = glue::retain(test::show_in_window(GTK_WIDGET(progress), 200, 30));
+};
+
+TEST_F(RenamerProgress, NothingIsOverwrittenAndEachFailureAsksWhatFits) {
+  create({"taken"});
+  dialogs.expect(kSkip);
+  dialogs.expect(kSkip);
+  dialogs.expect(GTK_RESPONSE_CANCEL);
+  run({{"a", "taken"}, {"b", "b2"}, {"c", "x/y"}, {"d", "d2"}, {"e", "taken"}, {"f", "f2"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b2=b", "c=c", "d2=d", "e=e", "f=f", "taken=taken"));
+
+  dialogs.expect(GTK_RESPONSE_CLOSE);
+  run({{"a", "taken"}});
+  EXPECT_THAT(dialogs.texts(),
+              ElementsAre(HasSubstr("Do you want to skip"), HasSubstr("Revert Changes"),
+                          HasSubstr("Failed to rename \"e\" to \"taken\"."), HasSubstr("File exists.")));
+}
+
+TEST_F(RenamerProgress, RevertingUnwindsChainsAndRestoresTheBytes) {
+  create({"taken"});
+  dialogs.expect(kRevert);
+  run({{"b", "c"}, {"a", "b"}, {"caf\xe9", "cafe"}, {"x", "taken"}, {"y", "z"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "caf\xe9=caf\xe9", "taken=taken", "x=x", "y=y"));
+}
+
+TEST_F(RenamerProgress, RevertingOverwritesNothingAndAsksAgain) {
+  dialogs.expect(kRevert, [](GtkWidget*) { test::write_file("b", "newcomer"); });
+  dialogs.expect(kSkip);
+  run({{"a", "a2"}, {"b", "b2"}, {"c", "a2"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=newcomer", "b2=b", "c=c"));
+  EXPECT_THAT(dialogs.texts().back(), HasSubstr("Do you want to skip"));
+}
+
+TEST_F(RenamerProgress, AFileThatWentOrMovedDuringTheRunIsNotRenamed) {
+  dialogs.expect(kSkip, [&](GtkWidget*) {
+    kestro_file_destroy(file("b").get());
+    test::write_file("b", "newcomer");
+    EXPECT_TRUE(kestro_file_rename(file("c").get(), "moved", nullptr));
+    run({{"d", "d2"}});  // no second run
+  });
+  dialogs.expect(kSkip);
+  dialogs.expect(GTK_RESPONSE_CLOSE);
+  run({{"a", "b"}, {"b", "b2"}, {"c", "c2"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=newcomer", "d=d", "moved=c"));
+}
+
+// Reading it for each of them would make a run from a folder window quadratic.
+TEST_F(RenamerProgress, AViewReadsItsSelectionOnceForManyRenamedFiles) {
+  const KestroFileList list = create({"d/a", "d/b", "d/c"});
+  GtkWidget* view = test::find_widgets(open_window("d"), KESTRO_TYPE_STANDARD_VIEW).at(0);
+  kestro_component_set_selected_files(KESTRO_COMPONENT(view), list);
+  int readings = 0;
+  const auto counter = glue::connect(view, "notify::selected-files", [&] { ++readings; });
+  for (const auto& one : list)
+    ASSERT_TRUE(
+        kestro_file_rename(one.get(), kestro_file_get_display_name(one.get()) + std::string("2"), nullptr));
+  EXPECT_EQ(kestro_component_get_selected_files(KESTRO_COMPONENT(view)).size(), 3U);
+  EXPECT_EQ(readings, 1);
+}
+
+}  // namespace
