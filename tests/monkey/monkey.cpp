@@ -312,9 +312,8 @@ void Monkey::handle_window() {
 // GTK's file chooser has faults of its own, and is not what is on trial.
 void Monkey::choose_file() {
   if (dice_.one_in(2)) return respond();
-  hands_.press("slash");
-  look();
-  hands_.type(dice_.one_in(2) ? "usr/bin/viewer" : "home/monkey/many/2.txt");
+  if (dice_.one_in(4)) return hands_.press("alt+Home");
+  for (int steps = dice_.below(12); steps > 0; --steps) hands_.press("Down");
   hands_.press("Return");
 }
 
