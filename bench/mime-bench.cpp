@@ -10,7 +10,8 @@ TEST(Mime, LoadTheDatabase) {
     const auto info = kestro_vfs_mime_database_get_info_for_name(database.get(), "a.png");
     ASSERT_STREQ(kestro_vfs_mime_info_get_name(info.get()), "image/png");
   });
-  bench::report({"Load the MIME database", load}, bench::time_tool("ls -l, 10,000 files", {"ls", "-l", folder}), 0.5);
+  bench::report({"Load the MIME database", load},
+                bench::time_tool("ls -l, 10,000 files", {"ls", "-l", folder}), 0.5);
 }
 
 TEST(Mime, TypeNames) {
@@ -20,7 +21,8 @@ TEST(Mime, TypeNames) {
   const auto time_typing = [&](const std::vector<std::string>& names) {
     return bench::best_seconds([&] {
       for (const std::string& name : names)
-        ASSERT_TRUE(kestro_vfs_mime_database_get_info_for_file_po(database.get(), nullptr, name.c_str(), true));
+        ASSERT_TRUE(
+            kestro_vfs_mime_database_get_info_for_file_po(database.get(), nullptr, name.c_str(), true));
     });
   };
 

@@ -10,7 +10,8 @@ double parse_and_read_every_key(int count) {
   for (int i = 0; i < count; ++i) text += glue::format("Key%d=value %d\n", i, i);
   return bench::best_seconds([&] {
     const auto rc = mivo_rc_simple_from_text(text);
-    for (int i = 0; i < count; ++i) benchmark::DoNotOptimize(mivo_rc_read_entry(rc.get(), ("Key" + std::to_string(i)).c_str()));
+    for (int i = 0; i < count; ++i)
+      benchmark::DoNotOptimize(mivo_rc_read_entry(rc.get(), ("Key" + std::to_string(i)).c_str()));
   });
 }
 

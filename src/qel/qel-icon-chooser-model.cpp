@@ -60,7 +60,8 @@ void get_value(QelListModel* model, int row, int column, GValue* value) {
 std::vector<Icon> list_icons(GtkIconTheme* theme) {
   glue::StringMap<guint> contexts;
   for (guint context = 0; context < std::size(kContextNames); ++context)
-    for (const auto& name : qel_icon_theme_list_names(theme, kContextNames[context])) contexts[name] = context;
+    for (const auto& name : qel_icon_theme_list_names(theme, kContextNames[context]))
+      contexts[name] = context;
 
   std::vector<Icon> icons;
   for (const auto& name : qel_icon_theme_list_names(theme, nullptr)) {

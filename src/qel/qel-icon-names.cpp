@@ -130,7 +130,8 @@ std::vector<std::string> qel_icon_theme_list_names(GtkIconTheme* theme, const ch
   std::vector<std::string> names;
   for (const auto& listed : glue::own_list<char>(gtk_icon_theme_list_icons(or_default(theme), context))) {
     std::string name = listed.get();
-    const bool twin = name.ends_with(kRendering) &&
+    const bool twin =
+        name.ends_with(kRendering) &&
         gtk_icon_theme_has_icon(or_default(theme), name.substr(0, name.size() - kRendering.size()).c_str());
     if (!twin) names.push_back(std::move(name));
   }

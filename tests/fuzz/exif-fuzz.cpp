@@ -11,10 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   for (const guint8 marker : {QEL_EXIF_MARKER_APP1, QEL_EXIF_MARKER_APP2}) {
     qel_exif_scan_segments(input, marker, check);
-    qel_exif_parse_data(input, marker, [&](const QelExifContext& context, guint16, QelExifType, guint32, std::string_view value) {
-      qel_exif_get_uint32(context, value, 4);
-      return check(value) && check(context.block.data());
-    });
+    qel_exif_parse_data(
+        input, marker,
+        [&](const QelExifContext& context, guint16, QelExifType, guint32, std::string_view value) {
+          qel_exif_get_uint32(context, value, 4);
+          return check(value) && check(context.block.data());
+        });
   }
   return 0;
 }

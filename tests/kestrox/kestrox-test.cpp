@@ -16,11 +16,12 @@ GLUE_DEFINE_TYPE(TestRenamer, test_renamer, KESTROX_TYPE_RENAMER)
 static void test_renamer_class_init(TestRenamerClass* klass) {
   const auto row = [](const char* name, std::string TestRenamer::State::*field) {
     return glue::Property<TestRenamer>(
-        g_param_spec_string(name, "", "", "", glue::kReadWrite), [field](TestRenamer* self) { return self->state.*field; },
+        g_param_spec_string(name, "", "", "", glue::kReadWrite),
+        [field](TestRenamer* self) { return self->state.*field; },
         [field](TestRenamer* self, const std::string& value) { self->state.*field = value; });
   };
-  glue::install_properties<TestRenamer>(
-      klass, {row("text", &TestRenamer::State::text), row("start-offset", &TestRenamer::State::start_offset)});
+  glue::install_properties<TestRenamer>(klass, {row("text", &TestRenamer::State::text),
+                                                row("start-offset", &TestRenamer::State::start_offset)});
 }
 
 static void test_renamer_init(TestRenamer*) {}
@@ -47,12 +48,14 @@ TEST(ProviderFactory, LoadsALibraryAndSharesItsProvider) {
   auto providers = kestrox_providers<KestroxPreferencesProvider>(KESTROX_TYPE_PREFERENCES_PROVIDER);
   ASSERT_EQ(providers.size(), 1);
   const glue::Weak provider(providers[0].get());
-  EXPECT_THAT(kestrox_providers<GObject>(KESTROX_TYPE_RENAMER_PROVIDER), testing::ElementsAre(G_OBJECT(provider.get())));
+  EXPECT_THAT(kestrox_providers<GObject>(KESTROX_TYPE_RENAMER_PROVIDER),
+              testing::ElementsAre(G_OBJECT(provider.get())));
   EXPECT_TRUE(kestrox_providers<GObject>(KESTROX_TYPE_MENU_PROVIDER).empty());
   EXPECT_EQ(kestrox_renamer_provider_get_renamers(KESTROX_RENAMER_PROVIDER(provider.get())), nullptr);
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  auto actions = glue::adopt_list<GtkAction>(kestrox_preferences_provider_get_actions(provider.get(), window));
+  auto actions =
+      glue::adopt_list<GtkAction>(kestrox_preferences_provider_get_actions(provider.get(), window));
   ASSERT_EQ(actions.size(), 1);
   EXPECT_STREQ(gtk_action_get_name(actions[0].get()), "sample-action");
 
@@ -67,18 +70,21 @@ TEST(ProviderFactory, LoadsALibraryAndSharesItsProvider) {
 TEST(ProviderFactory, RefusesLibrariesThatAreNotExtensions) {
   install_samples();
   const auto factory = glue::adopt(kestrox_provider_factory_get_default());
-  for (auto [name, warning] : {std::pair{"missing.so", "Failed to load plugin `missing.so': "},
-                               {"incomplete-extension.so", "Plugin `incomplete-extension.so' lacks required symbols."}}) {
+  for (auto [name, warning] :
+       {std::pair{"missing.so", "Failed to load plugin `missing.so': "},
+        {"incomplete-extension.so", "Plugin `incomplete-extension.so' lacks required symbols."}}) {
     const test::ExpectedLog log(warning);
-    EXPECT_FALSE(kestrox_provider_factory_add_module(factory.get(), glue::adopt(kestrox_provider_module_new(name)).get()));
+    EXPECT_FALSE(kestrox_provider_factory_add_module(factory.get(),
+                                                     glue::adopt(kestrox_provider_module_new(name)).get()));
   }
 }
 
 TEST(ProviderFactory, LoadsBuiltInExtensionsOnceOnTheFirstRequest) {
   static std::vector<KestroxProviderPlugin*> loaded;
   static const GType kType = G_TYPE_OBJECT;
-  const KestroxExtension extension{[](KestroxProviderPlugin* plugin) { loaded.push_back(plugin); }, [] {},
-                                   [](const GType** types, int* count) { std::tie(*types, *count) = std::pair(&kType, 1); }};
+  const KestroxExtension extension{
+      [](KestroxProviderPlugin* plugin) { loaded.push_back(plugin); }, [] {},
+      [](const GType** types, int* count) { std::tie(*types, *count) = std::pair(&kType, 1); }};
   kestrox_provider_factory_set_builtin_extensions(&extension, 1);
   EXPECT_TRUE(loaded.empty());
   EXPECT_EQ(kestrox_providers<GObject>(G_TYPE_OBJECT), kestrox_providers<GObject>(G_TYPE_OBJECT));

@@ -40,7 +40,8 @@ TEST(Rc, ReadsTypedValues) {
 }
 
 TEST(Rc, ValuesOfAnyLengthSurviveWritingAndReading) {
-  const std::string values[] = {"  a b  ", "ends in \\", "\t\n\r", "   ", std::string(8190, 'x') + "Exec=evil"};
+  const std::string values[] = {"  a b  ", "ends in \\", "\t\n\r", "   ",
+                                std::string(8190, 'x') + "Exec=evil"};
   for (const std::string& value : values) {
     mivo_rc_write_entry(open_text("").get(), "k", value.c_str());
     const auto rc = mivo_rc_simple_open("file.rc", true);
@@ -52,7 +53,9 @@ TEST(Rc, ValuesOfAnyLengthSurviveWritingAndReading) {
 }
 
 TEST(Rc, WritingBackMergesGroupsAndKeepsWhatItDoesNotUnderstand) {
-  auto rc = open_text("top=1\n[A]\nName[fr]=early\nName=x\nName[fr]=f\nName[de]=d\n[B]\nb=1\n[C]\nc=1\n[A]\nList=a\\;b\\sc\n");
+  auto rc = open_text(
+      "top=1\n[A]\nName[fr]=early\nName=x\nName[fr]=f\nName[de]=d\n[B]\nb=1\n[C]\nc=1\n[A]\nList=a\\;"
+      "b\\sc\n");
   EXPECT_STREQ(mivo_rc_get_group(rc.get()), "A");
   mivo_rc_set_group(rc.get(), "Empty");
   EXPECT_FALSE(mivo_rc_is_dirty(rc.get()));
@@ -62,7 +65,8 @@ TEST(Rc, WritingBackMergesGroupsAndKeepsWhatItDoesNotUnderstand) {
   mivo_rc_write_bool_entry(rc.get(), "on", true);
   EXPECT_THAT(mivo_rc_get_groups(rc.get()), ElementsAre("[NULL]", "A", "B", "Empty"));
   EXPECT_TRUE(mivo_rc_close(rc.release()));
-  EXPECT_EQ(test::read_file("file.rc"), "top=1\n\n[A]\nName=x\nName[de]=d\nName[fr]=f\nList=a\\;b\\sc\n\n[B]\non=true\n\n");
+  EXPECT_EQ(test::read_file("file.rc"),
+            "top=1\n\n[A]\nName=x\nName[de]=d\nName[fr]=f\nList=a\\;b\\sc\n\n[B]\non=true\n\n");
 }
 
 TEST(Rc, NeitherRollbackNorReadOnlyWrites) {
@@ -116,7 +120,8 @@ TEST(Rc, AFailedFlushKeepsTheFileAndCanBeTriedAgain) {
 
 TEST(ConfigRc, LaysTheUsersCopyOverTheSystems) {
   const std::string system_text = "[G]\nsystem=1\nboth=system\n[S]\ns=1\n";
-  const std::string system_file = test::write_file(std::string(g_getenv("XDG_CONFIG_DIRS")) + "/App/rc", system_text);
+  const std::string system_file =
+      test::write_file(std::string(g_getenv("XDG_CONFIG_DIRS")) + "/App/rc", system_text);
   auto rc = mivo_rc_config_open(MIVO_RESOURCE_CONFIG, "App/rc", false);
   mivo_rc_set_group(rc.get(), "G");
   EXPECT_STREQ(mivo_rc_read_entry(rc.get(), "both"), "system");

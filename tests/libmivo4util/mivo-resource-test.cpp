@@ -18,11 +18,13 @@ TEST(Resource, FoldersFollowTheEnvironment) {
   g_setenv("XDG_DATA_HOME", test::path("data/").c_str(), TRUE);
   g_setenv("XDG_DATA_DIRS", "/a//:relative::/a:/usr/share/", TRUE);
 
-  EXPECT_THAT(mivo_resource_dirs(MIVO_RESOURCE_CONFIG), ElementsAre(test::home(".config"), "/etc/xdg", "/etc/mivo4"));
+  EXPECT_THAT(mivo_resource_dirs(MIVO_RESOURCE_CONFIG),
+              ElementsAre(test::home(".config"), "/etc/xdg", "/etc/mivo4"));
   EXPECT_THAT(mivo_resource_dirs(MIVO_RESOURCE_CACHE), ElementsAre(test::home(".cache")));
   EXPECT_THAT(mivo_resource_dirs(MIVO_RESOURCE_DATA), ElementsAre(test::path("data"), "/a", "/usr/share"));
-  EXPECT_THAT(mivo_resource_dirs(MIVO_RESOURCE_THEMES),
-              ElementsAre(test::home(".themes"), test::path("data/themes"), "/a/themes", "/usr/share/themes"));
+  EXPECT_THAT(
+      mivo_resource_dirs(MIVO_RESOURCE_THEMES),
+      ElementsAre(test::home(".themes"), test::path("data/themes"), "/a/themes", "/usr/share/themes"));
   EXPECT_THAT(test::list_folder("."), ElementsAre("data"));
 }
 
@@ -36,9 +38,11 @@ TEST(Resource, FindsFilesAndFoldersApart) {
   EXPECT_THAT(mivo_resource_lookup_all(MIVO_RESOURCE_CACHE, "App/to/a.desktop"), ElementsAre(own, other));
   EXPECT_EQ(mivo_resource_lookup(MIVO_RESOURCE_CACHE, "App/to/"), test::home(".cache/App/to/"));
   EXPECT_FALSE(mivo_resource_lookup(MIVO_RESOURCE_CACHE, "App/to"));
-  EXPECT_THAT(mivo_resource_match(MIVO_RESOURCE_CACHE, "A*/to/*.desktop", true), ElementsAre("App/to/a.desktop", "App/to/b.desktop"));
+  EXPECT_THAT(mivo_resource_match(MIVO_RESOURCE_CACHE, "A*/to/*.desktop", true),
+              ElementsAre("App/to/a.desktop", "App/to/b.desktop"));
   EXPECT_EQ(mivo_resource_match(MIVO_RESOURCE_CACHE, "App/to/*.desktop", false).size(), 3);
-  EXPECT_THAT(mivo_resource_match(MIVO_RESOURCE_CACHE, "App/to/*/", true), ElementsAre("App/to/folder.desktop/"));
+  EXPECT_THAT(mivo_resource_match(MIVO_RESOURCE_CACHE, "App/to/*/", true),
+              ElementsAre("App/to/folder.desktop/"));
 
   mivo_resource_pop_path(MIVO_RESOURCE_CACHE);
   EXPECT_FALSE(mivo_resource_lookup(MIVO_RESOURCE_CACHE, "App/to/b.desktop"));
@@ -71,10 +75,14 @@ TEST(Utils, ExpandsHomesAndVariablesToAnyLength) {
   g_setenv("A", "process", TRUE);
   g_setenv("BIG", big.c_str(), TRUE);
   const std::pair<const char*, std::string> cases[] = {
-      {"~/a~", test::home("a~")},   {"~root/a", "/root/a"}, {"~no-such-user/$A", "~no-such-user/given"},
-      {"$UNSET $ $", "$UNSET $ $"}, {"$BIG.$BIG", big + '.' + big},
+      {"~/a~", test::home("a~")},
+      {"~root/a", "/root/a"},
+      {"~no-such-user/$A", "~no-such-user/given"},
+      {"$UNSET $ $", "$UNSET $ $"},
+      {"$BIG.$BIG", big + '.' + big},
   };
-  for (const auto& [command, expanded] : cases) EXPECT_EQ(mivo_expand_variables(command, {"AB=no", "A=given"}), expanded);
+  for (const auto& [command, expanded] : cases)
+    EXPECT_EQ(mivo_expand_variables(command, {"AB=no", "A=given"}), expanded);
 }
 
 TEST(Utils, LocalizedVariantsFallBackAndRespectTheBuffer) {
@@ -87,7 +95,9 @@ TEST(Utils, LocalizedVariantsFallBackAndRespectTheBuffer) {
   EXPECT_EQ(mivo_get_file_localized("./other"), "./other");
 
   std::vector<char> buffer(13);
-  EXPECT_STREQ(mivo_get_path_localized(buffer.data(), 13, "doc/%L/%F:%:doc/%l/%F", "index", G_FILE_TEST_EXISTS), "doc/de/index");
+  EXPECT_STREQ(
+      mivo_get_path_localized(buffer.data(), 13, "doc/%L/%F:%:doc/%l/%F", "index", G_FILE_TEST_EXISTS),
+      "doc/de/index");
   buffer = std::vector<char>(5);
   EXPECT_EQ(mivo_get_path_localized(buffer.data(), 5, "doc/%l/%F", "index", G_FILE_TEST_EXISTS), nullptr);
   EXPECT_STREQ(mivo_get_file_localized_r(buffer.data(), 5, "./page"), "./pa");

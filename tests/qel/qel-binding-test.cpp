@@ -6,7 +6,9 @@ namespace {
 
 class Binding : public testing::Test {
  protected:
-  static glue::Ref<GtkAction> new_action() { return glue::adopt(gtk_action_new("action", nullptr, nullptr, nullptr)); }
+  static glue::Ref<GtkAction> new_action() {
+    return glue::adopt(gtk_action_new("action", nullptr, nullptr, nullptr));
+  }
   static void count(gpointer counter) { ++*static_cast<int*>(counter); }
 
   glue::Ref<GtkAction> a = new_action();

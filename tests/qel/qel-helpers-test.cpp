@@ -21,7 +21,8 @@ TEST(Strings, StrftimePadsOnRequest) {
   EXPECT_EQ(qel_strdup_strftime("%d|%-d|%_d|%-j|%Ey|%%|%-H", &date), "05|5| 5|07|24|%|0");
 
   const test::ExpectedLog log("qel_strdup_strftime");
-  for (auto [format, text] : {std::pair{"a%", "a%"}, {"a%-", "a%"}, {"a%E", "a"}, {"%e", " 5"}, {"%-b", "Jan"}})
+  for (auto [format, text] :
+       {std::pair{"a%", "a%"}, {"a%-", "a%"}, {"a%E", "a"}, {"%e", " 5"}, {"%-b", "Jan"}})
     EXPECT_EQ(qel_strdup_strftime(format, &date), text) << format;
   EXPECT_EQ(log.count(), 5);
 }
@@ -41,9 +42,12 @@ TEST(Allocation, AnOverflowingSizeIsFatal) {
 TEST(IconNames, TheLegacyNameWinsOnlyWhereTheThemeHasIt) {
   test::start_display();
   const std::pair<const char*, const char*> cases[] = {
-      {"gnome-fs-directory", "folder"},          {"gnome-fs-trash-full", "user-trash-full"},
-      {"gnome-dev-disc-dvdrw", "media-optical"}, {"emblem-noread", "emblem-unreadable"},
-      {"edit-copy", "edit-copy"},                {"gnome-mime-application-x-unheard-of", nullptr},
+      {"gnome-fs-directory", "folder"},
+      {"gnome-fs-trash-full", "user-trash-full"},
+      {"gnome-dev-disc-dvdrw", "media-optical"},
+      {"emblem-noread", "emblem-unreadable"},
+      {"edit-copy", "edit-copy"},
+      {"gnome-mime-application-x-unheard-of", nullptr},
   };
   for (const auto& [name, found] : cases) EXPECT_STREQ(qel_icon_name_lookup(nullptr, name), found);
 

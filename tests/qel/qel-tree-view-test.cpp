@@ -13,7 +13,8 @@ class TreeView : public testing::Test {
     test::start_display();
     set_double_click_time(0);
     const auto store = glue::adopt(gtk_list_store_new(1, G_TYPE_STRING));
-    for (int row = 0; row < 6; ++row) gtk_list_store_insert_with_values(store.get(), nullptr, row, 0, "row", -1);
+    for (int row = 0; row < 6; ++row)
+      gtk_list_store_insert_with_values(store.get(), nullptr, row, 0, "row", -1);
     view = qel_tree_view_new();
     g_object_set(view, "model", store.get(), "headers-visible", FALSE, nullptr);
     GtkCellRenderer* cell = gtk_cell_renderer_text_new();
@@ -33,14 +34,16 @@ class TreeView : public testing::Test {
 
   void at(int row, const std::vector<std::string>& input = {}) {
     GdkRectangle first;
-    gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), glue::own(gtk_tree_path_new_first()).get(), nullptr, &first);
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(view), glue::own(gtk_tree_path_new_first()).get(),
+                                      nullptr, &first);
     test::move_pointer(view, 50, row * first.height + 10);
     if (!input.empty()) test::xdotool(input);
   }
 
   Rows selected() const {
     Rows rows;
-    for (const auto& path : glue::own_list<GtkTreePath>(gtk_tree_selection_get_selected_rows(selection, nullptr)))
+    for (const auto& path :
+         glue::own_list<GtkTreePath>(gtk_tree_selection_get_selected_rows(selection, nullptr)))
       rows.push_back(row_of(path.get()));
     return rows;
   }
@@ -97,11 +100,13 @@ TEST_F(TreeView, RestingSelectsLikeAClick) {
     const char* key;
     int row;
     Rows expected;
-  } kSteps[] = {{"alt", 1, {1}}, {"ctrl", 3, {1, 3}}, {"ctrl", 1, {3}}, {"shift", 4, {1, 2, 3, 4}}, {"alt", 5, {5}}};
+  } kSteps[] = {
+      {"alt", 1, {1}}, {"ctrl", 3, {1, 3}}, {"ctrl", 1, {3}}, {"shift", 4, {1, 2, 3, 4}}, {"alt", 5, {5}}};
   for (const auto& step : kSteps) {
     test::xdotool({"keydown", step.key});
     at(step.row, {"keyup", step.key});
-    ASSERT_TRUE(test::run_until([&] { return selected() == step.expected; })) << step.key << " on " << step.row;
+    ASSERT_TRUE(test::run_until([&] { return selected() == step.expected; }))
+        << step.key << " on " << step.row;
   }
 }
 

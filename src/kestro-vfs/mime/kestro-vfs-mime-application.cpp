@@ -86,7 +86,8 @@ void read_actions(KestroVfsMimeApplication* self, MivoRc* entry) {
     const char* command = mivo_rc_read_entry_untranslated(entry, "Exec");
     const char* icon = mivo_rc_read_entry_untranslated(entry, "Icon", application_icon);
     if (is_usable(command, name))
-      self->state.actions.push_back(_kestro_vfs_mime_action_new(command, name, icon, flags | flags_of_command(command)));
+      self->state.actions.push_back(
+          _kestro_vfs_mime_action_new(command, name, icon, flags | flags_of_command(command)));
   }
 }
 

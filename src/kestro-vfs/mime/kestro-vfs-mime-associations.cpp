@@ -129,7 +129,8 @@ glue::Ref<KestroVfsMimeApplication> KestroVfsMimeAssociations::default_applicati
 bool KestroVfsMimeAssociations::set_default(KestroVfsMimeInfo* info, const std::string& desktop_id,
                                             GError** error) {
   const char* type = kestro_vfs_mime_info_get_name(info);
-  const bool id_fits = std::all_of(desktop_id.begin(), desktop_id.end(), _kestro_vfs_mime_list_can_hold_in_id);
+  const bool id_fits =
+      std::all_of(desktop_id.begin(), desktop_id.end(), _kestro_vfs_mime_list_can_hold_in_id);
   if (!check_argument(id_fits && _kestro_vfs_mime_list_can_hold_type(type), error)) return false;
 
   const std::lock_guard guard(lock_);
@@ -156,7 +157,8 @@ void KestroVfsMimeAssociations::launchers_changed() {
 
 glue::Ref<KestroVfsMimeApplication> KestroVfsMimeAssociations::add_launcher(KestroVfsMimeInfo* info,
                                                                             const char* name,
-                                                                            const char* exec, GError** error) {
+                                                                            const char* exec,
+                                                                            GError** error) {
   const char* type = kestro_vfs_mime_info_get_name(info);
   if (!check_argument(_kestro_vfs_mime_list_can_hold_type(type), error)) return nullptr;
   const auto folder = launcher_folder(error);

@@ -14,7 +14,16 @@ namespace {
 constexpr std::string_view kVersion{"\0\1\0\0", 4};
 
 // The file is made of records of big-endian 32-bit words. These name the words of each kind of record.
-enum HeaderField { kAliases = 1, kParents, kLiterals, kSuffixTree, kGlobs, kMagic, kNamespaces, kHeaderWords };
+enum HeaderField {
+  kAliases = 1,
+  kParents,
+  kLiterals,
+  kSuffixTree,
+  kGlobs,
+  kMagic,
+  kNamespaces,
+  kHeaderWords
+};
 enum PairField { kKey, kValue, kPairWords };
 enum NodeField { kCharacter, kNodeType, kNodeChildren, kFirstNodeChild, kNodeWords };
 enum MagicField { kMatches, kMaxExtent, kFirstMatch, kMagicWords };
@@ -81,7 +90,9 @@ class Layout {
     return {word(section(kMagic), kFirstMatch), word(section(kMagic), kMatches), kMatchWords};
   }
   Table matchlets_of(uint64_t match) const { return linked(match, kMatchlets, kMatchletWords); }
-  Table child_matchlets(uint64_t matchlet) const { return linked(matchlet, kMatchletChildren, kMatchletWords); }
+  Table child_matchlets(uint64_t matchlet) const {
+    return linked(matchlet, kMatchletChildren, kMatchletWords);
+  }
 
   glue::ByteReader reader_;
 };

@@ -140,7 +140,8 @@ bool kestro_vfs_mime_database_set_default_application(KestroVfsMimeDatabase* dat
 glue::Ref<KestroVfsMimeApplication> kestro_vfs_mime_database_add_application(KestroVfsMimeDatabase* database,
                                                                              KestroVfsMimeInfo* info,
                                                                              const char* name,
-                                                                             const char* exec, GError** error) {
+                                                                             const char* exec,
+                                                                             GError** error) {
   g_return_val_if_fail(KESTRO_VFS_IS_MIME_DATABASE(database), nullptr);
   g_return_val_if_fail(info != nullptr, nullptr);
   g_return_val_if_fail(name != nullptr && g_utf8_validate(name, -1, nullptr), nullptr);

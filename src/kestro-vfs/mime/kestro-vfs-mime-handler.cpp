@@ -30,16 +30,17 @@ bool run_once(KestroVfsMimeHandler* self, GdkScreen* screen, const KestroVfsPath
               const std::vector<std::string>* environment, GError** error) {
   const auto& s = self->state;
   const char* icon = glue::or_null(s.icon);
-  const auto argv = kestro_vfs_exec_build_argv(s.command.c_str(), true, paths, icon, glue::or_null(s.name),
-                                               nullptr, s.flags & KESTRO_VFS_MIME_HANDLER_REQUIRES_TERMINAL, error);
+  const auto argv =
+      kestro_vfs_exec_build_argv(s.command.c_str(), true, paths, icon, glue::or_null(s.name), nullptr,
+                                 s.flags & KESTRO_VFS_MIME_HANDLER_REQUIRES_TERMINAL, error);
   if (!argv) return false;
 
   std::optional<std::string> folder;
   if (KestroVfsPath* parent = paths.empty() ? nullptr : kestro_vfs_path_get_parent(paths.front().get()))
     folder = _kestro_vfs_path_translate_dup_string(parent, KESTRO_VFS_PATH_SCHEME_FILE, nullptr);
-  return kestro_vfs_exec_spawn_on_screen(screen, folder ? folder->c_str() : nullptr, *argv, environment,
-                                         G_SPAWN_SEARCH_PATH,
-                                         s.flags & KESTRO_VFS_MIME_HANDLER_SUPPORTS_STARTUP_NOTIFY, icon, error);
+  return kestro_vfs_exec_spawn_on_screen(
+      screen, folder ? folder->c_str() : nullptr, *argv, environment, G_SPAWN_SEARCH_PATH,
+      s.flags & KESTRO_VFS_MIME_HANDLER_SUPPORTS_STARTUP_NOTIFY, icon, error);
 }
 
 }  // namespace
@@ -48,17 +49,18 @@ static void kestro_vfs_mime_handler_class_init(KestroVfsMimeHandlerClass* klass)
   constexpr GParamFlags kFixed = glue::kReadWrite | G_PARAM_CONSTRUCT_ONLY;
   using Self = KestroVfsMimeHandler;
   glue::install_properties<Self>(
-      klass,
-      {{g_param_spec_string("command", _("Command"), _("The command to run the mime handler"), nullptr, kFixed),
-        kestro_vfs_mime_handler_get_command, set_command},
-       {g_param_spec_flags("flags", _("Flags"), _("The flags for the mime handler"),
-                           kestro_vfs_mime_handler_flags_get_type(), 0, kFixed),
-        kestro_vfs_mime_handler_get_flags,
-        [](Self* self, KestroVfsMimeHandlerFlags flags) { self->state.flags = flags; }},
-       {g_param_spec_string("icon", _("Icon"), _("The icon of the mime handler"), nullptr, kFixed),
-        [](Self* self) { return glue::or_null(self->state.icon); }, set_icon},
-       {g_param_spec_string("name", _("Name"), _("The name of the mime handler"), nullptr, kFixed),
-        kestro_vfs_mime_handler_get_name, [](Self* self, const std::string& name) { self->state.name = name; }}});
+      klass, {{g_param_spec_string("command", _("Command"), _("The command to run the mime handler"), nullptr,
+                                   kFixed),
+               kestro_vfs_mime_handler_get_command, set_command},
+              {g_param_spec_flags("flags", _("Flags"), _("The flags for the mime handler"),
+                                  kestro_vfs_mime_handler_flags_get_type(), 0, kFixed),
+               kestro_vfs_mime_handler_get_flags,
+               [](Self* self, KestroVfsMimeHandlerFlags flags) { self->state.flags = flags; }},
+              {g_param_spec_string("icon", _("Icon"), _("The icon of the mime handler"), nullptr, kFixed),
+               [](Self* self) { return glue::or_null(self->state.icon); }, set_icon},
+              {g_param_spec_string("name", _("Name"), _("The name of the mime handler"), nullptr, kFixed),
+               kestro_vfs_mime_handler_get_name,
+               [](Self* self, const std::string& name) { self->state.name = name; }}});
 }
 
 static void kestro_vfs_mime_handler_init(KestroVfsMimeHandler*) {}
@@ -78,7 +80,8 @@ const char* kestro_vfs_mime_handler_get_name(KestroVfsMimeHandler* handler) {
   return handler->state.name.c_str();
 }
 
-const char* kestro_vfs_mime_handler_lookup_icon_name(KestroVfsMimeHandler* handler, GtkIconTheme* icon_theme) {
+const char* kestro_vfs_mime_handler_lookup_icon_name(KestroVfsMimeHandler* handler,
+                                                     GtkIconTheme* icon_theme) {
   g_return_val_if_fail(KESTRO_VFS_IS_MIME_HANDLER(handler), nullptr);
   g_return_val_if_fail(GTK_IS_ICON_THEME(icon_theme), nullptr);
   const auto& s = handler->state;

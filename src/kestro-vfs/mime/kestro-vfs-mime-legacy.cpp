@@ -4,8 +4,8 @@
 
 #include "glue/ref.h"
 #include "glue/text.h"
-#include "kestro-vfs/mime/kestro-vfs-mime-magic.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-lines.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-magic.h"
 #include "libmivo4util/mivo-utils.h"
 
 GLUE_OWNED(GStringChunk, g_string_chunk_free);

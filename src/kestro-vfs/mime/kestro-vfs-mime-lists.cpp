@@ -61,6 +61,6 @@ bool _kestro_vfs_mime_list_can_hold_in_id(char c) {
 
 bool _kestro_vfs_mime_list_update_cache(const std::string& folder, GError** error) {
   const std::vector<std::string> argv{"update-desktop-database", folder};
-  return g_spawn_sync(nullptr, glue::Strv(argv).get(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, error);
+  return g_spawn_sync(nullptr, glue::Strv(argv).get(), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                      nullptr, nullptr, nullptr, error);
 }

@@ -95,7 +95,9 @@ KestroVfsMimeTypes::KestroVfsMimeTypes() {
   }
   max_data_extent_ = std::clamp(max_data_extent_, kMinDataExtent, kMaxDataExtent);
 
-  const auto add = [this](const char* type) { return (infos_[type] = _kestro_vfs_mime_info_new(type)).get(); };
+  const auto add = [this](const char* type) {
+    return (infos_[type] = _kestro_vfs_mime_info_new(type)).get();
+  };
   octet_stream_ = add("application/octet-stream");
   text_plain_ = add("text/plain");
 }
@@ -122,8 +124,10 @@ KestroVfsMimeInfo* KestroVfsMimeTypes::intern(const char* type) {
 }
 
 const char* KestroVfsMimeTypes::match_suffix(const char* suffix) const {
-  const char* exact = first_answer([&](const auto& provider) { return provider.lookup_suffix(suffix, false); });
-  return exact ? exact : first_answer([&](const auto& provider) { return provider.lookup_suffix(suffix, true); });
+  const char* exact =
+      first_answer([&](const auto& provider) { return provider.lookup_suffix(suffix, false); });
+  return exact ? exact
+               : first_answer([&](const auto& provider) { return provider.lookup_suffix(suffix, true); });
 }
 
 const char* KestroVfsMimeTypes::match_name(const char* name) const {

@@ -23,7 +23,8 @@ constexpr Category kCategories[] = {
      "sensible-browser firefox iceweasel mozilla seamonkey epiphany chromium konqueror galeon chrome opera "
      "netscape safari dillo midori encompass links lynx w3m"},
     {"MailReader", "mailto", "claws-mail sylpheed balsa thunderbird kmail seamonkey mozilla mutt"},
-    {"TerminalEmulator", "", "x-terminal-emulator xterm urxvt gnome-terminal konsole lxterminal rxvt Eterm aterm"},
+    {"TerminalEmulator", "",
+     "x-terminal-emulator xterm urxvt gnome-terminal konsole lxterminal rxvt Eterm aterm"},
 };
 
 constexpr std::string_view kTextModePrograms = "mutt w3m lynx links";
@@ -57,7 +58,8 @@ std::string with_execute_option(const std::string& terminal) {
 
 std::string quote_if_needed(const std::string& word) {
   const auto is_plain = [](char c) { return g_ascii_isalnum(c) || strchr("/._+-", c); };
-  return std::all_of(word.begin(), word.end(), is_plain) ? word : glue::take_string(g_shell_quote(word.c_str()));
+  return std::all_of(word.begin(), word.end(), is_plain) ? word
+                                                         : glue::take_string(g_shell_quote(word.c_str()));
 }
 
 std::optional<Words> uri_command(const char* uri, const char* scheme) {

@@ -19,18 +19,12 @@ bool add_local_name(KestroVfsPath* path, Words& values, GError** error) {
 
 bool add_path_value(char lower_case_code, KestroVfsPath* path, Words& values, GError** error) {
   switch (lower_case_code) {
-    case 'f':
-      return add_local_name(path, values, error);
+    case 'f': return add_local_name(path, values, error);
     case 'd':
       return kestro_vfs_path_is_root(path) || add_local_name(kestro_vfs_path_get_parent(path), values, error);
-    case 'u':
-      values.push_back(kestro_vfs_path_dup_uri(path));
-      return true;
-    case 'n':
-      values.emplace_back(kestro_vfs_path_get_name(path));
-      return true;
-    default:
-      return true;
+    case 'u': values.push_back(kestro_vfs_path_dup_uri(path)); return true;
+    case 'n': values.emplace_back(kestro_vfs_path_get_name(path)); return true;
+    default: return true;
   }
 }
 

@@ -10,11 +10,13 @@ namespace {
 using Words = std::vector<std::string>;
 
 // Programs that take a command line after -c: shells before any operand, the others also after one.
-constexpr std::string_view kShells[] = {"sh", "ash", "bash", "csh", "dash", "fish", "ksh", "mksh", "tcsh", "yash", "zsh", "$SHELL"};
+constexpr std::string_view kShells[] = {"sh",  "ash",  "bash", "csh",  "dash", "fish",
+                                        "ksh", "mksh", "tcsh", "yash", "zsh",  "$SHELL"};
 constexpr std::string_view kShellStarters[] = {"su", "runuser", "flock", "script"};
 
 // Programs that take their arguments for a command line.
-constexpr std::string_view kEvaluators[] = {"eval", "trap", "ssh", "watch", "gksu", "gksudo", "kdesu", "tmux"};
+constexpr std::string_view kEvaluators[] = {"eval", "trap",   "ssh",   "watch",
+                                            "gksu", "gksudo", "kdesu", "tmux"};
 
 // Options with which terminals and interpreters take a command, but other programs take anything.
 constexpr std::string_view kCommandOptions[] = {"-c", "-e", "-x", "--command", "--execute"};
@@ -38,7 +40,8 @@ std::string_view base_name(std::string_view word) {
 
 template <typename Table>
 bool names_any(const Words& words, const Table& programs) {
-  return std::any_of(words.begin(), words.end(), [&](const auto& word) { return contains(programs, base_name(word)); });
+  return std::any_of(words.begin(), words.end(),
+                     [&](const auto& word) { return contains(programs, base_name(word)); });
 }
 
 bool is_shell_command_option(std::string_view word) {

@@ -1,4 +1,5 @@
-// Reads the start of a command line to learn in what quoting, and in what word, its next character will stand.
+// Reads the start of a command line to learn in what quoting, and in what word, its next character will
+// stand.
 #pragma once
 
 #include <optional>

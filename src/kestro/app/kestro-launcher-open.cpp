@@ -9,10 +9,10 @@
 #include "kestro/app/kestro-launcher-private.h"
 #include "kestro/app/kestro-parent.h"
 #include "kestro/app/kestro-program.h"
+#include "kestro/dialogs/kestro-chooser-dialog.h"
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/model/kestro-preferences.h"
 #include "kestro/views/kestro-navigator.h"
-#include "kestro/dialogs/kestro-chooser-dialog.h"
 
 namespace {
 

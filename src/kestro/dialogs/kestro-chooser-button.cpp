@@ -43,7 +43,8 @@ glue::Ref<GdkPixbuf> load_icon(Self* self, KestroVfsMimeHandler* handler) {
   const auto icons = kestro_icon_factory_get_for_widget(GTK_WIDGET(self));
   int size = 16;
   gtk_icon_size_lookup(GTK_ICON_SIZE_MENU, &size, nullptr);
-  const char* name = kestro_vfs_mime_handler_lookup_icon_name(handler, kestro_icon_factory_get_icon_theme(icons.get()));
+  const char* name =
+      kestro_vfs_mime_handler_lookup_icon_name(handler, kestro_icon_factory_get_icon_theme(icons.get()));
   return kestro_icon_factory_load_icon(icons.get(), name, size, false);
 }
 
@@ -55,9 +56,9 @@ void show_file(Self* self) {
   gtk_label_set_attributes(GTK_LABEL(s.label), handler ? nullptr : kestro_pango_attr_list_italic());
   gtk_label_set_text(GTK_LABEL(s.label),
                      handler ? kestro_vfs_mime_handler_get_name(handler) : _("No application selected"));
-  kestro_gtk_widget_set_tooltip(s.button,
-                                _("The selected application is used to open this and other files of type \"%s\"."),
-                                kestro_vfs_mime_info_get_comment(file_type(self)));
+  kestro_gtk_widget_set_tooltip(
+      s.button, _("The selected application is used to open this and other files of type \"%s\"."),
+      kestro_vfs_mime_info_get_comment(file_type(self)));
 }
 
 void run_dialog(Self* self) {
@@ -69,7 +70,8 @@ void run_dialog(Self* self) {
 GtkWidget* application_item(Self* self, const Application& application) {
   auto* handler = KESTRO_VFS_MIME_HANDLER(application.get());
   GtkWidget* item = gtk_image_menu_item_new_with_label(kestro_vfs_mime_handler_get_name(handler));
-  gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), gtk_image_new_from_pixbuf(load_icon(self, handler).get()));
+  gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item),
+                                gtk_image_new_from_pixbuf(load_icon(self, handler).get()));
   glue::on(item, "activate", self, [self, application] {
     if (const auto file = glue::retain(self->state.file.get()))
       kestro_chooser_set_default_application(self, file.get(), application.get());
@@ -98,7 +100,8 @@ void run_menu(Self* self, const Application& current) {
   GtkWidget* menu = gtk_menu_new();
   const auto append = [menu](GtkWidget* item) { gtk_menu_shell_append(GTK_MENU_SHELL(menu), item); };
   append(application_item(self, current));
-  for (const Application& other : kestro_vfs_mime_database_get_applications(s.database.get(), file_type(self)))
+  for (const Application& other :
+       kestro_vfs_mime_database_get_applications(s.database.get(), file_type(self)))
     if (!kestro_vfs_mime_application_equal(other.get(), current.get())) append(application_item(self, other));
   append(gtk_separator_menu_item_new());
   GtkWidget* more = gtk_menu_item_new_with_mnemonic(_("_Other Application..."));
@@ -154,7 +157,8 @@ static void kestro_chooser_button_init(KestroChooserButton* self) {
   s.button = glue::create<GtkWidget>(GTK_TYPE_BUTTON, "child", content, "visible", TRUE);
   gtk_box_pack_start(GTK_BOX(self), s.button, TRUE, TRUE, 0);
   // The keyboard clicks without pressing.
-  for (const char* signal : {"pressed", "clicked"}) glue::on(s.button, signal, self, [self] { offer_applications(self); });
+  for (const char* signal : {"pressed", "clicked"})
+    glue::on(s.button, signal, self, [self] { offer_applications(self); });
 }
 
 GtkWidget* kestro_chooser_button_new() {

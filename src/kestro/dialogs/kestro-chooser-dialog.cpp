@@ -60,7 +60,8 @@ KestroVfsMimeApplication* selected_application(Self* self, GtkTreeIter* row = nu
   const auto& s = self->state;
   GtkTreeIter unused;
   if (!row) row = &unused;
-  if (!s.model || !gtk_tree_selection_get_selected(gtk_tree_view_get_selection(s.tree), nullptr, row)) return nullptr;
+  if (!s.model || !gtk_tree_selection_get_selected(gtk_tree_view_get_selection(s.tree), nullptr, row))
+    return nullptr;
   return kestro_chooser_model_get_application(s.model.get(), row);
 }
 
@@ -71,7 +72,8 @@ bool has_application(GtkTreeModel* model, GtkTreePath* path) {
 }
 
 void update_accept_button(Self* self) {
-  const bool chosen = uses_command(self) ? !glue::trim(command(self)).empty() : selected_application(self) != nullptr;
+  const bool chosen =
+      uses_command(self) ? !glue::trim(command(self)).empty() : selected_application(self) != nullptr;
   gtk_widget_set_sensitive(self->state.accept_button, chosen);
 }
 
@@ -104,7 +106,8 @@ void browse(Self* self) {
   // A launcher is UTF-8 text and can name no other file.
   glue::Error error;
   if (glue::own(g_convert(program->c_str(), -1, "UTF-8", "UTF-8", nullptr, nullptr, error.out()))) {
-    gtk_entry_set_text(GTK_ENTRY(self->state.command_entry), kestro_chooser_command_for_program(*program).c_str());
+    gtk_entry_set_text(GTK_ENTRY(self->state.command_entry),
+                       kestro_chooser_command_for_program(*program).c_str());
   } else {
     kestro_dialogs_show_error(self, error.get(), _("Failed to add new application \"%s\""), program->c_str());
   }
@@ -114,12 +117,14 @@ void browse(Self* self) {
 
 glue::Ref<KestroVfsMimeApplication> add_launcher(Self* self, KestroFile* file) {
   const std::string text = command(self);
-  const std::string name = glue::take_string(g_path_get_basename(kestro_chooser_command_get_program(text).c_str()));
+  const std::string name =
+      glue::take_string(g_path_get_basename(kestro_chooser_command_get_program(text).c_str()));
   glue::Error error;
-  auto application = kestro_vfs_mime_database_add_application(
-      kestro_vfs_mime_database_get_default().get(), kestro_file_get_mime_info(file), name.c_str(), text.c_str(),
-      error.out());
-  if (!application) kestro_dialogs_show_error(self, error.get(), _("Failed to add new application \"%s\""), name.c_str());
+  auto application = kestro_vfs_mime_database_add_application(kestro_vfs_mime_database_get_default().get(),
+                                                              kestro_file_get_mime_info(file), name.c_str(),
+                                                              text.c_str(), error.out());
+  if (!application)
+    kestro_dialogs_show_error(self, error.get(), _("Failed to add new application \"%s\""), name.c_str());
   return application;
 }
 
@@ -128,7 +133,8 @@ void accept(Self* self) {
   const auto& s = self->state;
   const auto file = glue::retain(s.file.get());
   if (!file) return;
-  const auto application = uses_command(self) ? add_launcher(self, file.get()) : glue::retain(selected_application(self));
+  const auto application =
+      uses_command(self) ? add_launcher(self, file.get()) : glue::retain(selected_application(self));
   if (!application) return;
 
   if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(s.default_check)) &&
@@ -147,9 +153,10 @@ void accept(Self* self) {
 bool confirm_removal(Self* self, const char* name) {
   const KestroQuestion question{
       .primary = glue::format(_("Are you sure that you want to remove \"%s\"?"), name),
-      .secondary = _("This will remove the application launcher that appears in the file context menu, but will "
-                     "not uninstall the application itself.\n\nYou can only remove application launchers that "
-                     "were created using the custom command box in the \"Open With\" dialog of the file manager."),
+      .secondary =
+          _("This will remove the application launcher that appears in the file context menu, but will "
+            "not uninstall the application itself.\n\nYou can only remove application launchers that "
+            "were created using the custom command box in the \"Open With\" dialog of the file manager."),
       .buttons = {{GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL}, {GTK_STOCK_REMOVE, GTK_RESPONSE_YES}}};
   return kestro_dialogs_ask(self, question) == GTK_RESPONSE_YES;
 }
@@ -185,8 +192,8 @@ bool button_pressed(Self* self, const GdkEventButton* event) {
   GtkTreeView* tree = self->state.tree;
   GtkTreePath* path = nullptr;
   if (event->button != 3 || event->type != GDK_BUTTON_PRESS ||
-      !gtk_tree_view_get_path_at_pos(tree, static_cast<int>(event->x), static_cast<int>(event->y), &path, nullptr,
-                                     nullptr, nullptr))
+      !gtk_tree_view_get_path_at_pos(tree, static_cast<int>(event->x), static_cast<int>(event->y), &path,
+                                     nullptr, nullptr, nullptr))
     return false;
   gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(tree));
   gtk_tree_selection_select_path(gtk_tree_view_get_selection(tree), glue::own(path).get());
@@ -213,19 +220,22 @@ void update_header(Self* self) {
 
   const auto icons = kestro_icon_factory_get_for_widget(GTK_WIDGET(self));
   const auto icon = kestro_icon_factory_load_icon(
-      icons.get(), kestro_vfs_mime_info_lookup_icon_name(type, kestro_icon_factory_get_icon_theme(icons.get())),
+      icons.get(),
+      kestro_vfs_mime_info_lookup_icon_name(type, kestro_icon_factory_get_icon_theme(icons.get())),
       KESTRO_DIALOG_ICON_SIZE, true);
   gtk_image_set_from_pixbuf(GTK_IMAGE(s.header_image), icon.get());
   gtk_window_set_icon(GTK_WINDOW(self), icon.get());
 
-  const auto markup = glue::own(g_markup_printf_escaped(_("Open <i>%s</i> and other files of type \"%s\" with:"),
-                                                        kestro_file_get_display_name(s.file.get()), comment));
+  const auto markup =
+      glue::own(g_markup_printf_escaped(_("Open <i>%s</i> and other files of type \"%s\" with:"),
+                                        kestro_file_get_display_name(s.file.get()), comment));
   gtk_label_set_markup(GTK_LABEL(s.header_label), markup.get());
   kestro_gtk_widget_set_tooltip(
-      s.browse_button, _("Browse the file system to select an application to open files of type \"%s\"."), comment);
-  kestro_gtk_widget_set_tooltip(
-      s.default_check, _("Change the default application for files of type \"%s\" to the selected application."),
+      s.browse_button, _("Browse the file system to select an application to open files of type \"%s\"."),
       comment);
+  kestro_gtk_widget_set_tooltip(
+      s.default_check,
+      _("Change the default application for files of type \"%s\" to the selected application."), comment);
 }
 
 void model_loaded(Self* self) {
@@ -273,18 +283,22 @@ GtkTreeViewColumn* application_column() {
   gtk_tree_view_column_pack_start(column, text, TRUE);
   // GTK applies these last to first, and setting a value also switches it on.
   for (const auto& [property, source] : {std::pair{"style-set", KESTRO_CHOOSER_MODEL_COLUMN_STYLE_SET},
-      {"weight-set", KESTRO_CHOOSER_MODEL_COLUMN_WEIGHT_SET}, {"style", KESTRO_CHOOSER_MODEL_COLUMN_STYLE},
-      {"weight", KESTRO_CHOOSER_MODEL_COLUMN_WEIGHT}, {"text", KESTRO_CHOOSER_MODEL_COLUMN_NAME}})
+                                         {"weight-set", KESTRO_CHOOSER_MODEL_COLUMN_WEIGHT_SET},
+                                         {"style", KESTRO_CHOOSER_MODEL_COLUMN_STYLE},
+                                         {"weight", KESTRO_CHOOSER_MODEL_COLUMN_WEIGHT},
+                                         {"text", KESTRO_CHOOSER_MODEL_COLUMN_NAME}})
     gtk_tree_view_column_add_attribute(column, text, property, source);
   gtk_tree_view_column_set_sort_column_id(column, KESTRO_CHOOSER_MODEL_COLUMN_NAME);
   return column;
 }
 
 GtkWidget* application_list(Self* self) {
-  GtkTreeView* tree = self->state.tree = glue::create<GtkTreeView>(GTK_TYPE_TREE_VIEW, "headers-visible", FALSE);
+  GtkTreeView* tree = self->state.tree =
+      glue::create<GtkTreeView>(GTK_TYPE_TREE_VIEW, "headers-visible", FALSE);
   gtk_tree_view_append_column(tree, application_column());
   glue::on(tree, "row-activated", self, [self](GtkTreePath* path) { activate_row(self, path); });
-  glue::on(tree, "button-press-event", self, [self](GdkEventButton* event) { return button_pressed(self, event); });
+  glue::on(tree, "button-press-event", self,
+           [self](GdkEventButton* event) { return button_pressed(self, event); });
   glue::on(tree, "popup-menu", self, [self] { return run_context_menu(self, 0); });
 
   GtkTreeSelection* selection = gtk_tree_view_get_selection(tree);
@@ -310,7 +324,8 @@ GtkWidget* command_expander(Self* self) {
   s.expander = qel_layout_with_tooltip(
       gtk_expander_new_with_mnemonic(_("Use a _custom command:")),
       _("Use a custom command for an application that is not available from the above application list."));
-  gtk_container_add(GTK_CONTAINER(s.expander), qel_layout_hbox(2, {{s.command_entry, true}, s.browse_button}));
+  gtk_container_add(GTK_CONTAINER(s.expander),
+                    qel_layout_hbox(2, {{s.command_entry, true}, s.browse_button}));
   qel_binding_new_with_negation(s.expander, "expanded", s.tree, "sensitive");
   glue::on(s.expander, "notify::expanded", [self] { expander_toggled(self); });
   return s.expander;
@@ -359,24 +374,29 @@ static void kestro_chooser_dialog_init(KestroChooserDialog* self) {
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(s.default_check), TRUE);
 
   GtkWidget* header = qel_layout_hbox(6, {s.header_image, {s.header_label, true}});
-  GtkWidget* body = qel_layout_vbox(6, {{application_list(self), true}, command_expander(self), s.default_check});
-  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(dialog)), qel_layout_vbox(12, {header, {body, true}}, 6));
+  GtkWidget* body =
+      qel_layout_vbox(6, {{application_list(self), true}, command_expander(self), s.default_check});
+  gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(dialog)),
+                    qel_layout_vbox(12, {header, {body, true}}, 6));
 }
 
 void kestro_show_chooser_dialog(gpointer parent, KestroFile* file, bool open) {
   GtkWindow* toplevel = nullptr;
   GdkScreen* screen = kestro_util_parse_parent(parent, &toplevel);
-  auto* dialog = glue::create<GtkWidget>(KESTRO_TYPE_CHOOSER_DIALOG, "file", file, "open", open, "screen", screen);
+  auto* dialog =
+      glue::create<GtkWidget>(KESTRO_TYPE_CHOOSER_DIALOG, "file", file, "open", open, "screen", screen);
   if (toplevel) kestro_dialogs_set_parent(dialog, toplevel);
   glue::on(dialog, "response", [dialog] { gtk_widget_destroy(dialog); });
   kestro_application_take_window(kestro_application_get().get(), GTK_WINDOW(dialog));
   gtk_widget_show(dialog);
 }
 
-bool kestro_chooser_set_default_application(gpointer parent, KestroFile* file, KestroVfsMimeApplication* application) {
+bool kestro_chooser_set_default_application(gpointer parent, KestroFile* file,
+                                            KestroVfsMimeApplication* application) {
   glue::Error error;
   if (kestro_vfs_mime_database_set_default_application(kestro_vfs_mime_database_get_default().get(),
-                                                       kestro_file_get_mime_info(file), application, error.out())) {
+                                                       kestro_file_get_mime_info(file), application,
+                                                       error.out())) {
     kestrox_file_info_changed(KESTROX_FILE_INFO(file));
     return true;
   }

@@ -61,7 +61,8 @@ void store(KestroEmblemChooser* self) {
 std::vector<std::string> list_emblems(GtkIconTheme* theme) {
   auto names = qel_icon_theme_list_names(theme, "Emblems");
   std::erase_if(names, kestro_file_emblem_is_automatic);
-  std::ranges::sort(names, [](const auto& a, const auto& b) { return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0; });
+  std::ranges::sort(
+      names, [](const auto& a, const auto& b) { return g_ascii_strcasecmp(a.c_str(), b.c_str()) < 0; });
   return names;
 }
 
@@ -74,10 +75,12 @@ void add_check(KestroEmblemChooser* self, GtkIconTheme* theme, const std::string
   const char* caption = gtk_icon_info_get_display_name(info.get());
   if (!caption) caption = name.c_str() + (name.starts_with(kPrefix) ? kPrefix.size() : 0);
   const auto fitted = qel_gdk_pixbuf_scale_down(icon.get(), true, kEmblemSize, kEmblemSize);
-  GtkWidget* box = qel_layout_vbox(2, {{gtk_image_new_from_pixbuf(fitted.get()), true}, gtk_label_new(caption)});
+  GtkWidget* box =
+      qel_layout_vbox(2, {{gtk_image_new_from_pixbuf(fitted.get()), true}, gtk_label_new(caption)});
   gtk_size_group_add_widget(self->state.size_group.get(), box);
 
-  auto* check = glue::create<GtkWidget>(GTK_TYPE_CHECK_BUTTON, "can-focus", FALSE, "child", box, "visible", TRUE);
+  auto* check =
+      glue::create<GtkWidget>(GTK_TYPE_CHECK_BUTTON, "can-focus", FALSE, "child", box, "visible", TRUE);
   glue::set_data(check, kEmblemKey, name);
   glue::on(check, "toggled", [self] { store(self); });
   gtk_container_add(GTK_CONTAINER(self->state.table.get()), check);
@@ -128,8 +131,8 @@ static void kestro_emblem_chooser_class_init(KestroEmblemChooserClass* klass) {
   // The scroll bars that the viewport needs exist only once the construct properties are set.
   G_OBJECT_CLASS(klass)->constructed = [](GObject* object) {
     G_OBJECT_CLASS(kestro_emblem_chooser_parent_class)->constructed(object);
-    auto* viewport = glue::create<GtkWidget>(GTK_TYPE_VIEWPORT, "shadow-type", GTK_SHADOW_NONE, "visible", TRUE,
-                                             "child", KESTRO_EMBLEM_CHOOSER(object)->state.table.get());
+    auto* viewport = glue::create<GtkWidget>(GTK_TYPE_VIEWPORT, "shadow-type", GTK_SHADOW_NONE, "visible",
+                                             TRUE, "child", KESTRO_EMBLEM_CHOOSER(object)->state.table.get());
     gtk_container_add(GTK_CONTAINER(object), viewport);
   };
 }

@@ -83,7 +83,8 @@ void show_owner_and_groups(Self* self) {
   const auto rows = list_groups(self, owner.get());
   const auto store = glue::adopt(gtk_list_store_new(2, G_TYPE_STRING, G_TYPE_UINT));
   for (const auto& [name, id] : rows)
-    gtk_list_store_insert_with_values(store.get(), nullptr, -1, kGroupName, glue::or_null(name), kGroupId, id, -1);
+    gtk_list_store_insert_with_values(store.get(), nullptr, -1, kGroupName, glue::or_null(name), kGroupId, id,
+                                      -1);
   gtk_combo_box_set_model(GTK_COMBO_BOX(s.group_combo), GTK_TREE_MODEL(store.get()));
   if (!rows.empty()) gtk_combo_box_set_active(GTK_COMBO_BOX(s.group_combo), 0);
 }
@@ -106,8 +107,8 @@ void show_mode(Self* self) {
   gtk_widget_set_visible(s.program_check, known && is_program(s.file.get()));
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(s.program_check), (info->mode & 0111U) != 0);
 
-  const bool inconsistent =
-      known && info->type == KESTRO_VFS_FILE_TYPE_DIRECTORY && kestro_permissions_are_inconsistent(info->mode);
+  const bool inconsistent = known && info->type == KESTRO_VFS_FILE_TYPE_DIRECTORY &&
+                            kestro_permissions_are_inconsistent(info->mode);
   gtk_widget_set_visible(s.inconsistency_warning, inconsistent);
   gtk_widget_set_visible(s.fix_button, inconsistent && is_mutable(self));
 }
@@ -194,16 +195,17 @@ std::optional<bool> ask_recursive(GtkWidget* parent) {
       _("If you select this option your choice will be remembered and you won't be asked again. You can use "
         "the preferences dialog to alter your choice afterwards."));
   GtkWidget* texts = qel_layout_vbox(
-      6, {qel_layout_styled(qel_layout_label(_("Apply recursively?")), kestro_pango_attr_list_big_bold()),
-          qel_layout_label(_("Do you want to apply your changes recursively to\nall files and subfolders below "
-                             "the selected folder?")),
-          remember});
+      6,
+      {qel_layout_styled(qel_layout_label(_("Apply recursively?")), kestro_pango_attr_list_big_bold()),
+       qel_layout_label(_("Do you want to apply your changes recursively to\nall files and subfolders below "
+                          "the selected folder?")),
+       remember});
   GtkWidget* image = gtk_image_new_from_stock(GTK_STOCK_DIALOG_QUESTION, GTK_ICON_SIZE_DIALOG);
   gtk_misc_set_alignment(GTK_MISC(image), 0.5, 0);
 
-  GtkWidget* dialog = gtk_dialog_new_with_buttons(_("Question"), nullptr, GTK_DIALOG_NO_SEPARATOR, GTK_STOCK_CANCEL,
-                                                  GTK_RESPONSE_CANCEL, GTK_STOCK_NO, GTK_RESPONSE_NO,
-                                                  GTK_STOCK_YES, GTK_RESPONSE_YES, nullptr);
+  GtkWidget* dialog = gtk_dialog_new_with_buttons(_("Question"), nullptr, GTK_DIALOG_NO_SEPARATOR,
+                                                  GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, GTK_STOCK_NO,
+                                                  GTK_RESPONSE_NO, GTK_STOCK_YES, GTK_RESPONSE_YES, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
   gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog))),
                     qel_layout_hbox(6, {image, {texts, true}}, 8));
@@ -213,7 +215,8 @@ std::optional<bool> ask_recursive(GtkWidget* parent) {
   const bool recursive = run.response() == GTK_RESPONSE_YES;
   if (gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(remember))) {
     g_object_set(preferences.get(), kRecursionPreference,
-                 recursive ? KESTRO_RECURSIVE_PERMISSIONS_ALWAYS : KESTRO_RECURSIVE_PERMISSIONS_NEVER, nullptr);
+                 recursive ? KESTRO_RECURSIVE_PERMISSIONS_ALWAYS : KESTRO_RECURSIVE_PERMISSIONS_NEVER,
+                 nullptr);
   }
   return recursive;
 }
@@ -242,10 +245,12 @@ void fix_folder(Self* self) {
   const glue::Weak alive(self);
   const auto folder = glue::retain(self->state.file.get());
   const int response = kestro_dialogs_ask(
-      self, {.primary = _("Correct folder permissions automatically?"),
-             .secondary = _("The folder permissions will be reset to a consistent state. Only users allowed to "
-                            "read the contents of this folder will be allowed to enter the folder afterwards."),
-             .buttons = {{GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL}, {_("Correct folder permissions"), GTK_RESPONSE_OK}}});
+      self,
+      {.primary = _("Correct folder permissions automatically?"),
+       .secondary = _("The folder permissions will be reset to a consistent state. Only users allowed to "
+                      "read the contents of this folder will be allowed to enter the folder afterwards."),
+       .buttons = {{GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL},
+                   {_("Correct folder permissions"), GTK_RESPONSE_OK}}});
   if (response != GTK_RESPONSE_OK || !alive || !folder || folder != self->state.file.get()) return;
   start_job(self, mode_change(kestro_permissions_repair(kestro_file_get_info(folder.get())->mode)), false);
 }
@@ -329,17 +334,19 @@ void add_labelled_rows(Self* self) {
 // These stand below the contents, and only for some files.
 void add_notes(Self* self) {
   auto& s = self->state;
-  GtkWidget* risk = warning(self, _("Allowing untrusted programs to run\npresents a security risk to your system."));
+  GtkWidget* risk =
+      warning(self, _("Allowing untrusted programs to run\npresents a security risk to your system."));
   s.inconsistency_warning = warning(
-      self, _("The folder permissions are inconsistent, you\nmay not be able to work with files in this folder."));
+      self,
+      _("The folder permissions are inconsistent, you\nmay not be able to work with files in this folder."));
   s.fix_button = qel_layout_with_tooltip(gtk_button_new_with_label(_("Correct folder permissions...")),
                                          _("Click here to automatically fix the folder permissions."));
   glue::on(s.fix_button, "clicked", [self] { fix_folder(self); });
   GtkWidget* fix_row = qel_layout_hbox(0, {{qel_layout_spacer(0), true}, s.fix_button});
 
   const guint row = glue::get_property<guint>(s.table, "n-rows");
-  gtk_table_attach(GTK_TABLE(s.table), qel_layout_vbox(6, {risk, s.inconsistency_warning, fix_row}), 1, 2, row,
-                   row + 1, GTK_EXPAND | GTK_FILL, GTK_FILL, 0, 0);
+  gtk_table_attach(GTK_TABLE(s.table), qel_layout_vbox(6, {risk, s.inconsistency_warning, fix_row}), 1, 2,
+                   row, row + 1, GTK_EXPAND | GTK_FILL, GTK_FILL, 0, 0);
   for (GtkWidget* widget : {s.program_check, s.inconsistency_warning, s.fix_button}) gtk_widget_hide(widget);
   qel_binding_new(s.program_check, "visible", risk, "visible");
   qel_binding_new(s.fix_button, "visible", fix_row, "visible");

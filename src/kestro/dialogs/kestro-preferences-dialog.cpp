@@ -46,7 +46,8 @@ struct Choices {
 template <typename T>
 GtkWidget* combo(const char* property, Choices<T> choices) {
   GtkWidget* widget = gtk_combo_box_text_new();
-  for (const auto& row : choices.rows) gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), row.text.c_str());
+  for (const auto& row : choices.rows)
+    gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(widget), row.text.c_str());
 
   const auto to_row = [](const GValue* value, GValue* index, gpointer data) -> gboolean {
     const auto& all = *static_cast<Choices<T>*>(data);
@@ -93,9 +94,10 @@ GtkWidget* icon_size_combo(const char* property) {
 
 GtkWidget* recursion_combo() {
   return combo<KestroRecursivePermissions>(
-      "misc-recursive-permissions", {{{_("Ask everytime"), KESTRO_RECURSIVE_PERMISSIONS_ASK},
-                                      {_("Apply to Folder Only"), KESTRO_RECURSIVE_PERMISSIONS_NEVER},
-                                      {_("Apply to Folder and Contents"), KESTRO_RECURSIVE_PERMISSIONS_ALWAYS}}});
+      "misc-recursive-permissions",
+      {{{_("Ask everytime"), KESTRO_RECURSIVE_PERMISSIONS_ASK},
+        {_("Apply to Folder Only"), KESTRO_RECURSIVE_PERMISSIONS_NEVER},
+        {_("Apply to Folder and Contents"), KESTRO_RECURSIVE_PERMISSIONS_ALWAYS}}});
 }
 
 // Layout
@@ -142,9 +144,10 @@ GtkWidget* display_tab() {
              check("misc-show-thumbnails", _("_Show thumbnails"),
                    _("Select this option to display previewable files within a folder as automatically "
                      "generated thumbnail icons."))}),
-      group(_("Icon View"), {check("misc-text-beside-icons", _("_Text beside icons"),
-                                   _("Select this option to place the icon captions for items beside the icon "
-                                     "rather than below the icon."))}),
+      group(_("Icon View"),
+            {check("misc-text-beside-icons", _("_Text beside icons"),
+                   _("Select this option to place the icon captions for items beside the icon "
+                     "rather than below the icon."))}),
       group(_("Date"), {{_("_Format:"), date_combo()}}),
   });
 }
@@ -176,14 +179,15 @@ GtkWidget* delay_block(GtkWidget* single_click) {
                          gtk_range_get_adjustment(GTK_RANGE(slider)), "value");
 
   const auto mark = [](const char* text, float xalign) {
-    return QelLayoutChild(qel_layout_styled(qel_layout_label(text, xalign), kestro_pango_attr_list_small_italic()),
-                          true);
+    return QelLayoutChild(
+        qel_layout_styled(qel_layout_label(text, xalign), kestro_pango_attr_list_small_italic()), true);
   };
   GtkWidget* marks = qel_layout_hbox(9, {mark(_("Disabled"), 0), mark(_("Medium"), 0.5), mark(_("Long"), 1)});
   gtk_box_set_homogeneous(GTK_BOX(marks), TRUE);
 
   GtkWidget* label = explanation(
-      _("Specify the d_elay before an item gets selected\nwhen the mouse pointer is paused over it:"), slider);
+      _("Specify the d_elay before an item gets selected\nwhen the mouse pointer is paused over it:"),
+      slider);
   GtkWidget* block = gtk_alignment_new(0, 0, 0, 0);
   gtk_alignment_set_padding(GTK_ALIGNMENT(block), 0, 6, 18, 0);
   gtk_container_add(GTK_CONTAINER(block), qel_layout_vbox(0, {label, qel_layout_spacer(6), slider, marks}));
@@ -202,8 +206,8 @@ constexpr std::pair<const char*, const char*> kNavigationChecks[] = {
 GtkWidget* behavior_tab() {
   const auto preferences = kestro_preferences_get();
   GtkWidget* single_click = gtk_radio_button_new_with_mnemonic(nullptr, _("_Single click to activate items"));
-  GtkWidget* double_click = gtk_radio_button_new_with_mnemonic_from_widget(GTK_RADIO_BUTTON(single_click),
-                                                                           _("_Double click to activate items"));
+  GtkWidget* double_click = gtk_radio_button_new_with_mnemonic_from_widget(
+      GTK_RADIO_BUTTON(single_click), _("_Double click to activate items"));
   qel_mutual_binding_new(preferences.get(), "misc-single-click", single_click, "active");
   qel_mutual_binding_new_with_negation(preferences.get(), "misc-single-click", double_click, "active");
 
@@ -218,16 +222,18 @@ GtkWidget* behavior_tab() {
 GtkWidget* advanced_tab() {
   GtkWidget* recursion = recursion_combo();
   return tab({
-      group(_("Folder Permissions"),
-            {explanation(_("When changing the permissions of a folder, you\ncan also apply the changes to the "
-                           "contents of the\nfolder. Select the default behavior below:"),
-                         recursion),
-             recursion}),
-      group(_("Volume Management"),
-            {qel_layout_hbox(12, {gtk_image_new_from_stock(GTK_STOCK_DIALOG_INFO, GTK_ICON_SIZE_DND),
-                                  {qel_layout_label(_("Build ostranel-vfs with HAL support to use\nthe volume "
-                                                      "management support in Ostranel.")),
-                                   true}})}),
+      group(
+          _("Folder Permissions"),
+          {explanation(_("When changing the permissions of a folder, you\ncan also apply the changes to the "
+                         "contents of the\nfolder. Select the default behavior below:"),
+                       recursion),
+           recursion}),
+      group(
+          _("Volume Management"),
+          {qel_layout_hbox(12, {gtk_image_new_from_stock(GTK_STOCK_DIALOG_INFO, GTK_ICON_SIZE_DND),
+                                {qel_layout_label(_("Build ostranel-vfs with HAL support to use\nthe volume "
+                                                    "management support in Ostranel.")),
+                                 true}})}),
   });
 }
 
@@ -260,7 +266,8 @@ void centre_over(GtkWindow* dialog, GtkWindow* parent) {
   const GdkRectangle below = frame_of(parent);
   const GdkRectangle own = frame_of(dialog);
   GdkRectangle monitor;
-  gdk_screen_get_monitor_geometry(screen, gdk_screen_get_monitor_at_point(screen, below.x, below.y), &monitor);
+  gdk_screen_get_monitor_geometry(screen, gdk_screen_get_monitor_at_point(screen, below.x, below.y),
+                                  &monitor);
   const auto along = [&](int GdkRectangle::*start, int GdkRectangle::*length) {
     const int centred = below.*start + (below.*length - own.*length) / 2;
     return std::max(monitor.*start, std::min(centred, monitor.*start + monitor.*length - own.*length));

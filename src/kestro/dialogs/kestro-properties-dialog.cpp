@@ -78,8 +78,8 @@ Text kind(KestroFile* file) {
 
 Text link_target(KestroFile* file) {
   if (!kestro_file_is_symlink(file)) return std::nullopt;
-  return displayable(
-      kestro_vfs_info_get_metadata(kestro_file_get_info(file), KESTRO_VFS_INFO_METADATA_FILE_LINK_TARGET, nullptr));
+  return displayable(kestro_vfs_info_get_metadata(kestro_file_get_info(file),
+                                                  KESTRO_VFS_INFO_METADATA_FILE_LINK_TARGET, nullptr));
 }
 
 Text original_path(KestroFile* file) {
@@ -127,17 +127,20 @@ void offer_name_for_editing(Self* self) {
 void show_icon(Self* self, KestroFile* file) {
   const auto& s = self->state;
   constexpr int kSize = KESTRO_DIALOG_ICON_SIZE;
-  const auto icon = kestro_icon_factory_load_file_icon(s.icons.get(), file, KESTRO_FILE_ICON_STATE_DEFAULT, kSize);
+  const auto icon =
+      kestro_icon_factory_load_file_icon(s.icons.get(), file, KESTRO_FILE_ICON_STATE_DEFAULT, kSize);
   gtk_window_set_icon(GTK_WINDOW(self), qel_gdk_pixbuf_scale_down(icon.get(), true, kSize, kSize).get());
   gtk_widget_set_visible(s.icon_button, kestro_file_is_writable(file) && kestro_file_is_desktop_file(file));
 }
 
 void show_volume(Self* self, KestroFile* file) {
   const auto& s = self->state;
-  KestroVfsVolume* volume = kestro_file_is_trashed(file) ? nullptr : kestro_file_get_volume(file, s.volumes.get());
+  KestroVfsVolume* volume =
+      kestro_file_is_trashed(file) ? nullptr : kestro_file_get_volume(file, s.volumes.get());
   gtk_widget_set_visible(s.volume_label, volume != nullptr);
   if (!volume) return;
-  const char* icon = kestro_vfs_volume_lookup_icon_name(volume, kestro_icon_factory_get_icon_theme(s.icons.get()));
+  const char* icon =
+      kestro_vfs_volume_lookup_icon_name(volume, kestro_icon_factory_get_icon_theme(s.icons.get()));
   gtk_image_set_from_pixbuf(GTK_IMAGE(s.volume_image),
                             kestro_icon_factory_load_icon(s.icons.get(), icon, 16, false).get());
   gtk_label_set_text(GTK_LABEL(s.volume_label), kestro_vfs_volume_get_name(volume));
@@ -161,7 +164,8 @@ void refresh(Self* self) {
   for (const auto& [label, fact] : s.fact_labels) {
     const Text text = fact(file);
     gtk_widget_set_visible(label, text.has_value());
-    if (text && *text != gtk_label_get_text(GTK_LABEL(label))) gtk_label_set_text(GTK_LABEL(label), text->c_str());
+    if (text && *text != gtk_label_get_text(GTK_LABEL(label)))
+      gtk_label_set_text(GTK_LABEL(label), text->c_str());
   }
   show_volume(self, file);
 }
@@ -172,7 +176,8 @@ void replace_extension_pages(Self* self) {
   if (!s.file) return;
 
   const auto files = glue::own(g_list_append(nullptr, s.file.get()));
-  for (const auto& provider : kestrox_providers<KestroxPropertyPageProvider>(KESTROX_TYPE_PROPERTY_PAGE_PROVIDER)) {
+  for (const auto& provider :
+       kestrox_providers<KestroxPropertyPageProvider>(KESTROX_TYPE_PROPERTY_PAGE_PROVIDER)) {
     for (const auto& page :
          glue::adopt_list<GtkWidget>(kestrox_property_page_provider_get_pages(provider.get(), files.get()))) {
       gtk_notebook_append_page(GTK_NOTEBOOK(s.notebook), page.get(),
@@ -290,8 +295,8 @@ GtkWidget* volume_box(Self* self) {
 GtkWidget* general_page(Self* self) {
   auto& s = self->state;
   s.name_entry = name_entry(self);
-  s.kind_box = glue::create<GtkWidget>(GTK_TYPE_EVENT_BOX, "above-child", TRUE, "visible-window", FALSE, "visible",
-                                       TRUE, "child", fact_label(self, kind, PANGO_ELLIPSIZE_END));
+  s.kind_box = glue::create<GtkWidget>(GTK_TYPE_EVENT_BOX, "above-child", TRUE, "visible-window", FALSE,
+                                       "visible", TRUE, "child", fact_label(self, kind, PANGO_ELLIPSIZE_END));
   s.chooser_button = following_file(self, kestro_chooser_button_new());
 
   const auto caption = [](const char* text) { return qel_layout_bold_label(text, 1); };
@@ -320,7 +325,8 @@ GtkWidget* general_page(Self* self) {
   for (const auto& [label, value] : rows) {
     qel_layout_attach_row(table, row++, label, value ? value : qel_layout_spacer(12));
     if (!value) continue;
-    for (GtkWidget* cell : {label, value}) gtk_container_child_set(GTK_CONTAINER(table), cell, "y-padding", 3, nullptr);
+    for (GtkWidget* cell : {label, value})
+      gtk_container_child_set(GTK_CONTAINER(table), cell, "y-padding", 3, nullptr);
     qel_binding_new(value, "visible", label, "visible");
   }
   return table;
@@ -356,8 +362,8 @@ static void kestro_properties_dialog_class_init(KestroPropertiesDialogClass* kla
 static void kestro_properties_dialog_init(KestroPropertiesDialog* self) {
   auto& s = self->state;
   glue::on(s.preferences.get(), "notify::misc-date-style", self, [self] { reload(self); });
-  gtk_dialog_add_buttons(GTK_DIALOG(self), GTK_STOCK_HELP, GTK_RESPONSE_HELP, GTK_STOCK_CLOSE, GTK_RESPONSE_CLOSE,
-                         nullptr);
+  gtk_dialog_add_buttons(GTK_DIALOG(self), GTK_STOCK_HELP, GTK_RESPONSE_HELP, GTK_STOCK_CLOSE,
+                         GTK_RESPONSE_CLOSE, nullptr);
   gtk_dialog_set_has_separator(GTK_DIALOG(self), FALSE);
   gtk_window_set_default_size(GTK_WINDOW(self), 420, 430);
 
@@ -400,5 +406,6 @@ void kestro_properties_dialog_set_file(KestroPropertiesDialog* dialog, KestroFil
 void kestro_show_properties_dialog(GtkWidget* parent, KestroFile* file) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(parent);
   gtk_widget_show(glue::create<GtkWidget>(KESTRO_TYPE_PROPERTIES_DIALOG, "destroy-with-parent", TRUE,
-                                          "transient-for", GTK_IS_WINDOW(toplevel) ? toplevel : nullptr, "file", file));
+                                          "transient-for", GTK_IS_WINDOW(toplevel) ? toplevel : nullptr,
+                                          "file", file));
 }

@@ -55,8 +55,9 @@ void stop_counting(KestroSizeLabel* self) {
 void show_progress(KestroSizeLabel* self, gint64 size, guint items) {
   auto& timer = self->state.throbber_timer;
   if (!timer) timer = glue::timeout(G_PRIORITY_LOW, kThrobberDelayMs, [self] { set_busy(self, true); });
-  set_text(self, glue::format(g_dngettext(GETTEXT_PACKAGE, "%u item, totalling %s", "%u items, totalling %s", items),
-                              items, kestro_vfs_humanize_size(size).c_str()));
+  set_text(self, glue::format(
+                     g_dngettext(GETTEXT_PACKAGE, "%u item, totalling %s", "%u items, totalling %s", items),
+                     items, kestro_vfs_humanize_size(size).c_str()));
 }
 
 void start_counting(KestroSizeLabel* self) {
@@ -131,7 +132,8 @@ GtkWidget* kestro_size_label_new() {
   return glue::create<GtkWidget>(KESTRO_TYPE_SIZE_LABEL);
 }
 
-std::string kestro_size_label_group_digits(guint64 number, std::string_view grouping, std::string_view separator) {
+std::string kestro_size_label_group_digits(guint64 number, std::string_view grouping,
+                                           std::string_view separator) {
   std::string text = std::to_string(number);
   size_t ungrouped = text.size();
   while (!grouping.empty()) {

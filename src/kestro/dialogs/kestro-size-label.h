@@ -12,4 +12,5 @@ GLUE_DECLARE_TYPE(KestroSizeLabel, kestro_size_label, KESTRO, SIZE_LABEL)
 GtkWidget* kestro_size_label_new();
 
 // The number in decimal. `grouping` lists the group sizes from the right, as localeconv gives them.
-std::string kestro_size_label_group_digits(guint64 number, std::string_view grouping, std::string_view separator);
+std::string kestro_size_label_group_digits(guint64 number, std::string_view grouping,
+                                           std::string_view separator);

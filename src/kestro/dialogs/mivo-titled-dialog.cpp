@@ -17,7 +17,8 @@ static void mivo_titled_dialog_class_init(MivoTitledDialogClass* klass) {
 static void mivo_titled_dialog_init(MivoTitledDialog* self) {
   GtkWidget* heading = mivo_heading_new();
   self->state.heading = glue::sink(MIVO_HEADING(heading));
-  for (const char* property : {"icon", "icon-name", "title"}) qel_binding_new(self, property, heading, property);
+  for (const char* property : {"icon", "icon-name", "title"})
+    qel_binding_new(self, property, heading, property);
 
   // The heading reaches the window's edges, so it goes above the standard box and its border.
   const auto content = glue::retain(gtk_dialog_get_content_area(GTK_DIALOG(self)));

@@ -5,10 +5,10 @@
 #include "kestro/app/kestro-application.h"
 #include "kestro/dialogs/kestro-create-dialog.h"
 #include "kestro/dialogs/kestro-dialogs.h"
+#include "kestro/dialogs/kestro-properties-dialog.h"
 #include "kestro/model/kestro-gtk-extensions.h"
 #include "kestro/views/kestro-clipboard-manager.h"
 #include "kestro/views/kestro-provider-actions.h"
-#include "kestro/dialogs/kestro-properties-dialog.h"
 
 namespace {
 

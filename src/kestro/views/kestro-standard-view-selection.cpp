@@ -75,8 +75,10 @@ void watch_rows(Self* self) {
   s.after_row_deleted =
       glue::connect_after(s.model.get(), "row-deleted", [self] { after_row_deleted(self); });
   // The icon view reports a change of a selected row as a change of the selection.
-  s.before_row_changed = glue::connect(s.model.get(), "row-changed", [self] { ++self->state.selection.holds; });
-  s.after_row_changed = glue::connect_after(s.model.get(), "row-changed", [self] { release_hold_for_row(self); });
+  s.before_row_changed =
+      glue::connect(s.model.get(), "row-changed", [self] { ++self->state.selection.holds; });
+  s.after_row_changed =
+      glue::connect_after(s.model.get(), "row-changed", [self] { release_hold_for_row(self); });
 }
 
 const KestroFileList& selected_files(Self* self) {

@@ -2,13 +2,13 @@
 #include "glue/actions.h"
 #include "kestro/app/kestro-application.h"
 #include "kestro/dialogs/kestro-dialogs.h"
+#include "kestro/dialogs/kestro-preferences-dialog.h"
 #include "kestro/model/kestro-stock.h"
 #include "kestro/side-pane/kestro-shortcuts-pane.h"
 #include "kestro/side-pane/kestro-tree-pane.h"
 #include "kestro/views/kestro-view.h"
 #include "kestro/window/kestro-window-private.h"
 #include "kestrox/kestrox-cxx.h"
-#include "kestro/dialogs/kestro-preferences-dialog.h"
 
 namespace {
 

@@ -23,7 +23,8 @@ class MimeAssociations : public MimeFixture {
 
   bool set_default(const char* type, const char* id) {
     const auto application = kestro_vfs_mime_application_new_from_desktop_id(id);
-    return kestro_vfs_mime_database_set_default_application(database(), info(type), application.get(), error.out());
+    return kestro_vfs_mime_database_set_default_application(database(), info(type), application.get(),
+                                                            error.out());
   }
 
   glue::Ref<KestroVfsMimeApplication> add(const char* type, const char* name, const char* exec) {
@@ -38,8 +39,9 @@ TEST_F(MimeAssociations, DefaultsComeFirstAndEachCommandOnce) {
   write_entry(system("applications/twin.desktop"), "Exec=true a");
   test::write_file(system("mime/globs"));
   test::write_file(system("mime/aliases"), "text/old text/x\n");
-  test::write_file(defaults, "[Default Applications]\ntext/x=e.desktop\n  text/old=gone.desktop;;b.desktop e.desktop\n"
-                             "text/x= e.desktop\n#text/x=e.desktop\ntext/x\n");
+  test::write_file(defaults,
+                   "[Default Applications]\ntext/x=e.desktop\n  text/old=gone.desktop;;b.desktop e.desktop\n"
+                   "text/x= e.desktop\n#text/x=e.desktop\ntext/x\n");
   test::write_file(system("applications/defaults.list"), "text/plain=d.desktop\ntext/x=c.desktop\n");
   test::write_file(system("applications/mimeinfo.cache"),
                    "text/x=a.desktop;twin.desktop;b.desktop;\nimage/x=e.desktop;a.desktop;\n");

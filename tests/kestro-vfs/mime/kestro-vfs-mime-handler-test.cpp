@@ -15,7 +15,9 @@ class MimeHandler : public MimeFixture {
     return KESTRO_VFS_MIME_HANDLER(object.get());
   }
 
-  static void prefer(const std::string& keys) { test::write_file(test::home(".config/mivo4/helpers.rc"), keys); }
+  static void prefer(const std::string& keys) {
+    test::write_file(test::home(".config/mivo4/helpers.rc"), keys);
+  }
 
   // The command for a URI as one line, with the programs' folder left out.
   static std::string command_for(const char* uri) {
@@ -31,8 +33,10 @@ TEST_F(MimeHandler, EntryGivesCommandAndFlags) {
       {"Exec=true", "true %f", 0},
       {"Exec=true 5%%F", "true 5%%F %f", 0},
       {"Exec=true %U\nNoDisplay=true", "true %U",
-       KESTRO_VFS_MIME_HANDLER_SUPPORTS_MULTI | KESTRO_VFS_MIME_HANDLER_SUPPORTS_URIS | KESTRO_VFS_MIME_HANDLER_HIDDEN},
-      {"Exec=gone\nX-Ostranel-Env-Exec=${FOLDER}/sh %f\nTerminal=yes\nX-KDE-StartupNotify=on", "${FOLDER}/sh %f",
+       KESTRO_VFS_MIME_HANDLER_SUPPORTS_MULTI | KESTRO_VFS_MIME_HANDLER_SUPPORTS_URIS |
+           KESTRO_VFS_MIME_HANDLER_HIDDEN},
+      {"Exec=gone\nX-Ostranel-Env-Exec=${FOLDER}/sh %f\nTerminal=yes\nX-KDE-StartupNotify=on",
+       "${FOLDER}/sh %f",
        KESTRO_VFS_MIME_HANDLER_REQUIRES_TERMINAL | KESTRO_VFS_MIME_HANDLER_SUPPORTS_STARTUP_NOTIFY},
       {"Exec=built-in %F", "built-in %F", KESTRO_VFS_MIME_HANDLER_SUPPORTS_MULTI},
   };
@@ -63,19 +67,22 @@ TEST_F(MimeHandler, EntryGivesTypesAndActions) {
   const auto& actions = kestro_vfs_mime_application_get_actions(application.get());
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_STREQ(kestro_vfs_mime_handler_get_command(handler(actions[0])), "true --new");
-  EXPECT_EQ(kestro_vfs_mime_handler_get_flags(handler(actions[0])), KESTRO_VFS_MIME_HANDLER_REQUIRES_TERMINAL);
+  EXPECT_EQ(kestro_vfs_mime_handler_get_flags(handler(actions[0])),
+            KESTRO_VFS_MIME_HANDLER_REQUIRES_TERMINAL);
   EXPECT_EQ(glue::get_property<std::string>(actions[0].get(), "icon"), "main");
 }
 
 TEST_F(MimeHandler, IconFallsBackToTheProgramsName) {
   g_setenv("XDG_DATA_DIRS", "/usr/share", TRUE);
   test::start_display();
-  const char* const cases[][3] = {
-      {"/no/such.png", "x", "/no/such.png"}, {"no-such", "/opt/folder %f", "folder"}, {nullptr, "no-such", nullptr}};
+  const char* const cases[][3] = {{"/no/such.png", "x", "/no/such.png"},
+                                  {"no-such", "/opt/folder %f", "folder"},
+                                  {nullptr, "no-such", nullptr}};
   for (const auto& [icon, command, expected] : cases) {
     const KestroVfsMimeVirtualDescription description{"Name", icon, command};
     const auto application = kestro_vfs_mime_application_new_from_file_virtual(nullptr, "x", &description);
-    EXPECT_STREQ(kestro_vfs_mime_handler_lookup_icon_name(handler(application), gtk_icon_theme_get_default()), expected);
+    EXPECT_STREQ(kestro_vfs_mime_handler_lookup_icon_name(handler(application), gtk_icon_theme_get_default()),
+                 expected);
   }
 }
 
@@ -86,13 +93,15 @@ TEST_F(MimeHandler, RunsOncePerFileUnlessItTakesSeveral) {
   const KestroVfsPathList paths{kestro_vfs_path_new(folder + "/a b", nullptr),
                                 kestro_vfs_path_new(folder + "/c", nullptr)};
   for (const char* keys : {"Exec=tool", "Exec=tool %N %F", "Exec=/bin/sh -c 'tool `pwd`' %F"})
-    EXPECT_TRUE(kestro_vfs_mime_handler_exec(handler(load(keys)), nullptr, paths, error.out())) << error.message();
+    EXPECT_TRUE(kestro_vfs_mime_handler_exec(handler(load(keys)), nullptr, paths, error.out()))
+        << error.message();
   const std::string first = "[" + folder + "/a b]";
   const std::string second = "[" + folder + "/c]";
   EXPECT_THAT(wait_for_runs(4),
               testing::UnorderedElementsAre(first, second, "[a b][c]" + first + second, "[" + folder + "]"));
 
-  EXPECT_FALSE(kestro_vfs_mime_handler_exec(handler(load("Exec=gone\nTryExec=tool")), nullptr, paths, error.out()));
+  EXPECT_FALSE(
+      kestro_vfs_mime_handler_exec(handler(load("Exec=gone\nTryExec=tool")), nullptr, paths, error.out()));
   EXPECT_TRUE(error.matches(G_SPAWN_ERROR, G_SPAWN_ERROR_NOENT));
 }
 
@@ -112,16 +121,17 @@ TEST_F(MimeHandler, OpensFilesAndLinksButNotCircles) {
   EXPECT_EQ(open(test::write_file("x.odd")), KESTRO_VFS_MIME_OPEN_NO_APPLICATION);
   EXPECT_FALSE(error);
   link("back.desktop", "file://" + test::path("forth.desktop"));
-  for (const std::string& name : {test::path("gone"), link("odd.desktop", test::path("x.odd")),
-                                  link("forth.desktop", test::path("back.desktop")), link("ssh.desktop", "ssh://x")}) {
+  for (const std::string& name :
+       {test::path("gone"), link("odd.desktop", test::path("x.odd")),
+        link("forth.desktop", test::path("back.desktop")), link("ssh.desktop", "ssh://x")}) {
     EXPECT_EQ(open(name), KESTRO_VFS_MIME_OPEN_FAILED) << name;
     EXPECT_TRUE(error) << name;
   }
 
   EXPECT_EQ(open(link("text.desktop", test::write_file("x.txt"))), KESTRO_VFS_MIME_OPEN_STARTED);
   EXPECT_EQ(open(link("web.desktop", "https://example.org/")), KESTRO_VFS_MIME_OPEN_STARTED);
-  EXPECT_THAT(wait_for_runs(2),
-              testing::UnorderedElementsAre("[x.txt][" + test::path("x.txt") + "]", "[https://example.org/]"));
+  EXPECT_THAT(wait_for_runs(2), testing::UnorderedElementsAre("[x.txt][" + test::path("x.txt") + "]",
+                                                              "[https://example.org/]"));
 }
 
 TEST_F(MimeHandler, PreferredProgramsComeFromTheSettingsOrTheLists) {
@@ -134,7 +144,8 @@ TEST_F(MimeHandler, PreferredProgramsComeFromTheSettingsOrTheLists) {
   install_only({"gnome-terminal"});
   EXPECT_EQ(command_for("http://x"), "gnome-terminal|-x|lynx|http://x");
 
-  for (auto [setting, options] : {std::pair{"own", " -e "}, {"own -hold", " -hold -e "}, {"own -x", " -x "}}) {
+  for (auto [setting, options] :
+       {std::pair{"own", " -e "}, {"own -hold", " -hold -e "}, {"own -x", " -x "}}) {
     prefer(std::string("TerminalEmulator=") + setting);
     EXPECT_EQ(kestro_vfs_get_terminal_command(), test::path("bin/own") + options);
   }

@@ -45,16 +45,17 @@ TEST(MimeMagic, RulesMatchAsWritten) {
   const std::string swapped = std::endian::native == std::endian::little ? "2143" : "1234";
   const KestroVfsMimeMagic magic(
       "MIME-Magic\0\n[50:a/first]\n"s + rule(">0", "TIE") + "[50:a/second]\n" + rule(">0", "TIE") +
-      rule(">0", "TOP") + "[40:a/range]\n" + rule(">1", "R\n", "+3") + "[40:a/never]\n" + rule(">0", "N", "+0") +
-      "[40:a/mask]\n" + rule(">0", "MK", "&\xdf\xff") + "[40:a/words]\n" + rule(">0", "1234", "~2") +
-      "[40:a/nested]\n" + rule(">0", "P") + rule("1>1", "a") + rule("2>2", "x") + rule("1>1", "b") +
-      rule(">0", "Q") + rule("1>200", "z") + "[90:a/top]\n" + rule(">0", "TOP"));
+      rule(">0", "TOP") + "[40:a/range]\n" + rule(">1", "R\n", "+3") + "[40:a/never]\n" +
+      rule(">0", "N", "+0") + "[40:a/mask]\n" + rule(">0", "MK", "&\xdf\xff") + "[40:a/words]\n" +
+      rule(">0", "1234", "~2") + "[40:a/nested]\n" + rule(">0", "P") + rule("1>1", "a") + rule("2>2", "x") +
+      rule("1>1", "b") + rule(">0", "Q") + rule("1>200", "z") + "[90:a/top]\n" + rule(">0", "TOP"));
 
   const std::pair<std::string, const char*> cases[] = {
-      {"TIE", "a/second"}, {"TOP", "a/top"},    {"TI", "none"},     {".R\n", "a/range"}, {"...R\n", "a/range"},
-      {"....R\n", "none"}, {"R\n", "none"},     {"N", "none"},      {"mK", "a/mask"},    {"mk", "none"},
-      {swapped, "a/words"}, {"Pax", "a/nested"}, {"Pb", "a/nested"}, {"Pay", "none"},     {"Pcx", "none"},
-      {"Qb", "none"},      {".b", "none"},
+      {"TIE", "a/second"},   {"TOP", "a/top"},    {"TI", "none"},       {".R\n", "a/range"},
+      {"...R\n", "a/range"}, {"....R\n", "none"}, {"R\n", "none"},      {"N", "none"},
+      {"mK", "a/mask"},      {"mk", "none"},      {swapped, "a/words"}, {"Pax", "a/nested"},
+      {"Pb", "a/nested"},    {"Pay", "none"},     {"Pcx", "none"},      {"Qb", "none"},
+      {".b", "none"},
   };
   for (const auto& [data, type] : cases) EXPECT_EQ(type_of(magic.lookup(data)), type) << data;
   EXPECT_EQ(magic.max_extent(), 202u);
@@ -66,7 +67,8 @@ TEST(MimeMagic, DamageCostsOnlyItsSection) {
   const std::string bad = "[50:a/bad]\n" + rule(">0", "X");
   for (const std::string& damage :
        {bad + rule(">0", "XXX", "~3"), bad + rule(">0", "XXX", "~2"), bad + rule(">99999999999", "X"),
-        bad + rule(">0", "X", "+"), bad + "junk\n", "[50:]\n" + rule(">0", "X"), "[a/bad]\n" + rule(">0", "X")}) {
+        bad + rule(">0", "X", "+"), bad + "junk\n", "[50:]\n" + rule(">0", "X"),
+        "[a/bad]\n" + rule(">0", "X")}) {
     const KestroVfsMimeMagic magic("MIME-Magic\0\n"s.append(before).append(damage).append(after));
     EXPECT_EQ(type_of(magic.lookup("XXX")), "none") << damage;
     EXPECT_EQ(type_of(magic.lookup("B")), "a/before") << damage;
@@ -131,7 +133,8 @@ TEST_F(MimeCache, AnswersEveryLookup) {
   EXPECT_EQ(cache->list_stop_characters(), ".");
   EXPECT_EQ(cache->get_max_data_extent(), 100u);
   EXPECT_EQ(type_of(cache->lookup_data("...ABK")), "a/magic");
-  for (const char* data : {"...ABx", "...AB", ".....kAB"}) EXPECT_EQ(type_of(cache->lookup_data(data)), "none");
+  for (const char* data : {"...ABx", "...AB", ".....kAB"})
+    EXPECT_EQ(type_of(cache->lookup_data(data)), "none");
 }
 
 TEST_F(MimeCache, IsPreferredToThePlainFiles) {
@@ -146,13 +149,13 @@ TEST_F(MimeCache, RefusesOtherVersionsAndDamage) {
     EXPECT_FALSE(kestro_vfs_mime_cache_open_bytes(std::string_view(sound).substr(0, length))) << length;
 
   const std::pair<size_t, uint32_t> damages[] = {
-      {0, 0x00010001},             // version 1.1
-      {0, 0x00020000},             // version 2.0
-      {4, 0xfffffffc},             // a list beyond the end
-      {root_node + 4, 0x10000},    // a type beyond the end
+      {0, 0x00010001},              // version 1.1
+      {0, 0x00020000},              // version 2.0
+      {4, 0xfffffffc},              // a list beyond the end
+      {root_node + 4, 0x10000},     // a type beyond the end
       {root_node + 8, 0x10000000},  // a count whose size wraps
       {matchlet + 12, 0xffffffff},  // a value longer than the file
-      {matchlet + 28, matchlet},   // its own child
+      {matchlet + 28, matchlet},    // its own child
   };
   for (const auto& [offset, word] : damages) {
     bytes = sound;

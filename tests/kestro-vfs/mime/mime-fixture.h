@@ -28,7 +28,9 @@ class MimeFixture : public testing::Test {
     return database_.get();
   }
 
-  KestroVfsMimeInfo* info(const char* type) { return kestro_vfs_mime_database_get_info(database(), type).get(); }
+  KestroVfsMimeInfo* info(const char* type) {
+    return kestro_vfs_mime_database_get_info(database(), type).get();
+  }
 
   static std::string user(const std::string& name) { return test::home(".local/share/" + name); }
   static std::string system(const std::string& name) { return test::path("system/" + name); }
@@ -45,7 +47,9 @@ class MimeFixture : public testing::Test {
   }
 
   static Strings wait_for_runs(size_t count) {
-    const auto lines = [] { return glue::split(glue::trim(test::exists("runs") ? test::read_file("runs") : ""), "\n"); };
+    const auto lines = [] {
+      return glue::split(glue::trim(test::exists("runs") ? test::read_file("runs") : ""), "\n");
+    };
     EXPECT_TRUE(test::run_until([&] { return lines().size() >= count; }));
     return lines();
   }

@@ -6,7 +6,7 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const Words kHostileNames = {"a b",     "$(touch ran)", "`touch ran`",     "a;touch ran", "';touch ran;'",
+const Words kHostileNames = {"a b",     "$(touch ran)", "`touch ran`",     "a;touch ran",     "';touch ran;'",
                              "\\",      "(touch ran)",  "\";touch ran;\"", "\\';touch ran #", "a\ntouch ran",
                              "%f $x *", "#\xff"};
 
@@ -58,14 +58,15 @@ TEST(CommandTemplate, ShellSubstitutionsAreFollowed) {
       {R"x(printf [%%s] "$(case a in a) printf %%s %f;; esac) %f")x", "[@ @]"},
       {R"((true) && eval printf [%%s] %f; printf [%%s] %f)", "[@][@]"},
   };
-  for (const auto& [text, printed] : cases) expect_names_arrive(text, KESTRO_VFS_COMMAND_SYNTAX_SHELL, printed);
+  for (const auto& [text, printed] : cases)
+    expect_names_arrive(text, KESTRO_VFS_COMMAND_SYNTAX_SHELL, printed);
 }
 
 TEST(CommandTemplate, OnlyCommandLinesAreQuotedTwice) {
   const char* const cases[][2] = {
-      {R"(xterm -e "vi %f")", "vi 'a;b'"},   {"terminal --command='vi %f'", "--command=vi 'a;b'"},
-      {"ssh host 'cat %f'", "cat 'a;b'"},    {"su root -c %f", "'a;b'"},
-      {"sh convert.sh -c %f", "a;b"},        {R"(echo -e "Name: %f")", "Name: a;b"},
+      {R"(xterm -e "vi %f")", "vi 'a;b'"},     {"terminal --command='vi %f'", "--command=vi 'a;b'"},
+      {"ssh host 'cat %f'", "cat 'a;b'"},      {"su root -c %f", "'a;b'"},
+      {"sh convert.sh -c %f", "a;b"},          {R"(echo -e "Name: %f")", "Name: a;b"},
       {R"(cp x "Copy of %f")", "Copy of a;b"},
   };
   for (const auto& [text, last_argument] : cases) {

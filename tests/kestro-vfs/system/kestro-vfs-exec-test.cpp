@@ -1,6 +1,5 @@
 #include "kestro-vfs/system/kestro-vfs-exec.h"
 
-
 #include "kestro-vfs/system/kestro-vfs-command-template.h"
 #include "support/vfs.h"
 
@@ -11,8 +10,8 @@ using Words = std::vector<std::string>;
 class Exec : public test::VfsTest {
  protected:
   std::string build(const std::string& text, const Words& files, bool in_terminal = false) {
-    const auto argv =
-        kestro_vfs_exec_build_argv(text.c_str(), false, test::vfs_paths(files), "an icon", "A Name", nullptr, in_terminal, error.out());
+    const auto argv = kestro_vfs_exec_build_argv(text.c_str(), false, test::vfs_paths(files), "an icon",
+                                                 "A Name", nullptr, in_terminal, error.out());
     return argv ? glue::join(*argv, "|") : "failed";
   }
 

@@ -53,7 +53,8 @@ class DialogTest : WithoutInstalledApplications, public VfsTest {
   // Shows a widget that has the property "file", leaving its hidden parts hidden.
   void show_page(GtkWidget* page, std::string_view name) {
     g_object_set(page, "file", file(name).get(), "visible", TRUE, nullptr);
-    show(glue::create<GtkWidget>(GTK_TYPE_WINDOW, "title", "Page", "default-width", 400, "default-height", 400, "child", page));
+    show(glue::create<GtkWidget>(GTK_TYPE_WINDOW, "title", "Page", "default-width", 400, "default-height",
+                                 400, "child", page));
   }
 
   template <typename T = GtkWidget>
@@ -70,10 +71,12 @@ class DialogTest : WithoutInstalledApplications, public VfsTest {
     return run_until([&] { return visible_text(window.get()).find(wanted) != std::string::npos; });
   }
 
-  // Does something that brings up the window with that title (a message box has none), and hands the window to a function that ends it.
+  // Does something that brings up the window with that title (a message box has none), and hands the window
+  // to a function that ends it.
   static void answer(const char* title, const std::function<void()>& cause,
                      const std::function<void(GtkWidget*)>& reply) {
-    const auto waiting = when([&] { return find_window(title) != nullptr; }, [&] { reply(find_window(title)); });
+    const auto waiting =
+        when([&] { return find_window(title) != nullptr; }, [&] { reply(find_window(title)); });
     cause();
     EXPECT_TRUE(run_until([&] { return !waiting; })) << title;
     settle();

@@ -20,7 +20,8 @@ class Chooser : public test::DialogTest {
 
   static GtkTreeView* tree_of(GtkWidget* dialog) {
     auto* tree = GTK_TREE_VIEW(test::find_widgets(dialog, GTK_TYPE_TREE_VIEW).at(0));
-    EXPECT_TRUE(test::run_until([&] { return !glue::get_property<bool>(gtk_tree_view_get_model(tree), "loading"); }));
+    EXPECT_TRUE(
+        test::run_until([&] { return !glue::get_property<bool>(gtk_tree_view_get_model(tree), "loading"); }));
     return tree;
   }
 
@@ -107,10 +108,12 @@ TEST_F(Chooser, ACommandBecomesALauncherThatCanBeRemoved) {
   test::press_keys("Menu");
   test::press_keys("Up");
   menu_user = test::on_menu([](GtkWidget* menu) { test::choose(menu, "Remove Launcher"); });
-  answer("", [] { test::press_keys("Menu"); }, [](GtkWidget* box) {
-    EXPECT_THAT(test::visible_text(box), HasSubstr("remove \"myprog\"?"));
-    test::press_button(box, "Remove");
-  });
+  answer(
+      "", [] { test::press_keys("Menu"); },
+      [](GtkWidget* box) {
+        EXPECT_THAT(test::visible_text(box), HasSubstr("remove \"myprog\"?"));
+        test::press_button(box, "Remove");
+      });
   EXPECT_THAT(group(0), ElementsAre("editor"));
   EXPECT_EQ(default_name(), "editor");
 }
@@ -133,10 +136,13 @@ TEST_F(Chooser, BrowsingFillsInTheQuotedProgram) {
   const std::string program = test::write_recorder("my tools/run.sh");
   open();
   enter_command(window.get(), "\"" + program + "\" --flag");
-  const auto browse = [this] { test::excusing_leaks([this] { test::press_button(window.get(), "Browse..."); }); };
+  const auto browse = [this] {
+    test::excusing_leaks([this] { test::press_button(window.get(), "Browse..."); });
+  };
   answer("Select an Application", browse, [&](GtkWidget* chooser) {
-    EXPECT_TRUE(test::run_until(
-        [&] { return glue::take_string(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) == program; }));
+    EXPECT_TRUE(test::run_until([&] {
+      return glue::take_string(gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) == program;
+    }));
     test::press_button(chooser, "Open");
   });
   EXPECT_EQ(gtk_entry_get_text(test::first_entry(window.get())), "'" + program + "'");
@@ -147,16 +153,19 @@ TEST_F(Chooser, AFailureIsShownAndMayOutlastTheFile) {
   open();
   test::press_keys("Down");
   unlink(test::home(".bin/editor").c_str());
-  answer("", [this] { test::press_button(window.get(), "Open"); }, [this](GtkWidget* box) {
-    EXPECT_THAT(test::visible_text(box), StartsWith("Failed to execute \"editor\"."));
-    unlink(kName);
-    EXPECT_TRUE(test::run_until([this] { return !window; }));
-  });
+  answer(
+      "", [this] { test::press_button(window.get(), "Open"); },
+      [this](GtkWidget* box) {
+        EXPECT_THAT(test::visible_text(box), StartsWith("Failed to execute \"editor\"."));
+        unlink(kName);
+        EXPECT_TRUE(test::run_until([this] { return !window; }));
+      });
 }
 
 TEST_F(Chooser, ClosingWhileLoadingReleasesTheModel) {
   auto* dialog = glue::create<GtkWidget>(KESTRO_TYPE_CHOOSER_DIALOG, "file", file(kName).get());
-  const glue::Weak model(gtk_tree_view_get_model(GTK_TREE_VIEW(test::find_widgets(dialog, GTK_TYPE_TREE_VIEW).at(0))));
+  const glue::Weak model(
+      gtk_tree_view_get_model(GTK_TREE_VIEW(test::find_widgets(dialog, GTK_TYPE_TREE_VIEW).at(0))));
   EXPECT_TRUE(kestro_chooser_model_get_loading(KESTRO_CHOOSER_MODEL(model.get())));
   gtk_widget_destroy(dialog);
   EXPECT_FALSE(model);

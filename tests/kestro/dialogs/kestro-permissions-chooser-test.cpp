@@ -37,17 +37,20 @@ class PermissionsChooser : public test::DialogTest {
   GtkComboBox* combo(Combo which) const { return part<GtkComboBox>(GTK_TYPE_COMBO_BOX, kOthers - which); }
 
   std::vector<std::string> access() const {
-    return {test::chosen_text(combo(kOwner)), test::chosen_text(combo(kGroup)), test::chosen_text(combo(kOthers))};
+    return {test::chosen_text(combo(kOwner)), test::chosen_text(combo(kGroup)),
+            test::chosen_text(combo(kOthers))};
   }
 
   bool comes_to_mode(const char* name, mode_t mode) const {
-    const bool reached = test::run_until([&] { return mode_of(name) == mode && gtk_widget_is_sensitive(part(GTK_TYPE_TABLE)); });
+    const bool reached = test::run_until(
+        [&] { return mode_of(name) == mode && gtk_widget_is_sensitive(part(GTK_TYPE_TABLE)); });
     test::settle();
     return reached;
   }
 
   void let_others_read(const std::function<void(GtkWidget*)>& reply) {
-    answer("Question", [this] { test::choose_text(combo(kOthers), "Read only"); }, reply);
+    answer(
+        "Question", [this] { test::choose_text(combo(kOthers), "Read only"); }, reply);
   }
 };
 
@@ -58,25 +61,29 @@ TEST(PermissionRules, GroupsComeInBlocks) {
       names += (row.name.empty() ? "-" : row.name) + " ";
     return names;
   };
-  EXPECT_EQ(arrange({{"wheel", 10}, {"Zoo", 100}, {"own", 500}, {"adm", 99}, {"art", 900}}), "own - art Zoo - adm wheel ");
+  EXPECT_EQ(arrange({{"wheel", 10}, {"Zoo", 100}, {"own", 500}, {"adm", 99}, {"art", 900}}),
+            "own - art Zoo - adm wheel ");
   EXPECT_EQ(arrange({{"wheel", 10}}), "own - wheel ");
   EXPECT_EQ(arrange({{"own", 500}}), "own ");
 }
 
 TEST_F(PermissionsChooser, ShowsTheRealModeOfAFileThatWasOnlyListed) {
   chmod("folder/inner", 0640);
-  const auto listed = kestro_file_get_for_info(kestro_vfs_list_directory_lazy(test::vfs_path("folder").get(), nullptr)->at(0).get());
+  const auto listed = kestro_file_get_for_info(
+      kestro_vfs_list_directory_lazy(test::vfs_path("folder").get(), nullptr)->at(0).get());
   open("folder/inner");
   EXPECT_THAT(access(), ElementsAre("Read & Write", "Read only", "None"));
   EXPECT_THAT(text(), Not(HasSubstr("Program:")));
 
   test::choose_text(combo(kOthers), "Write only");
   gtk_widget_destroy(window.get());
-  EXPECT_TRUE(test::run_until([] { return mode_of("folder/inner") == 0642; })) << "closing must not take it back";
+  EXPECT_TRUE(test::run_until([] { return mode_of("folder/inner") == 0642; }))
+      << "closing must not take it back";
 }
 
 TEST_F(PermissionsChooser, AFileThatCannotBeReadOffersNothing) {
-  const auto listed = kestro_file_get_for_info(kestro_vfs_list_directory_lazy(test::vfs_path("folder").get(), nullptr)->at(0).get());
+  const auto listed = kestro_file_get_for_info(
+      kestro_vfs_list_directory_lazy(test::vfs_path("folder").get(), nullptr)->at(0).get());
   unlink("folder/inner");
   open("folder/inner");
   EXPECT_THAT(access(), ElementsAre("", "", ""));
@@ -102,10 +109,12 @@ TEST_F(PermissionsChooser, AFolderAsksWhetherToRecurseAndRemembers) {
   EXPECT_EQ(mode_of("folder/inner"), 0604);
   EXPECT_THAT(text(), Not(HasSubstr("inconsistent")));
 
-  answer("Question", [this] { test::choose_text(combo(kOthers), "None"); }, [](GtkWidget* box) {
-    test::press_button(box, "Do not ask me again");
-    test::press_button(box, "No");
-  });
+  answer(
+      "Question", [this] { test::choose_text(combo(kOthers), "None"); },
+      [](GtkWidget* box) {
+        test::press_button(box, "Do not ask me again");
+        test::press_button(box, "No");
+      });
   EXPECT_TRUE(comes_to_mode("folder", 0700));
   test::choose_text(combo(kGroup), "Read & Write");
   EXPECT_TRUE(comes_to_mode("folder", 0770));
@@ -122,8 +131,9 @@ TEST_F(PermissionsChooser, RepairsAFolderThatReadersCannotEnter) {
   chmod("folder", 01741);
   open("folder");
   EXPECT_THAT(text(), HasSubstr("inconsistent"));
-  answer("", [this] { test::press_button(window.get(), "Correct folder permissions..."); },
-         [](GtkWidget* box) { test::press_button(box, "Correct folder permissions"); });
+  answer(
+      "", [this] { test::press_button(window.get(), "Correct folder permissions..."); },
+      [](GtkWidget* box) { test::press_button(box, "Correct folder permissions"); });
   EXPECT_TRUE(comes_to_mode("folder", 01750));
   EXPECT_TRUE(test::run_until([this] { return text().find("Correct") == std::string::npos; }));
   EXPECT_EQ(mode_of("folder/inner"), 0600);

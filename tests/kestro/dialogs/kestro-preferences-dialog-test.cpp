@@ -37,7 +37,8 @@ TEST_F(PreferencesDialog, EveryCheckSetsAndFollowsItsPreference) {
     test::press_button(window.get(), label);
     EXPECT_NE(stored<bool>(property), before) << property;
     kestro_preferences_set_boolean(property, before);
-    EXPECT_EQ(glue::get_property<bool>(test::find_labelled(window.get(), label), "active"), before) << property;
+    EXPECT_EQ(glue::get_property<bool>(test::find_labelled(window.get(), label), "active"), before)
+        << property;
   }
   EXPECT_FALSE(stored<bool>("misc-volume-management"));
 }
@@ -53,15 +54,16 @@ TEST_F(PreferencesDialog, RowsStandForNamedValues) {
   EXPECT_EQ(stored<int>("tree-icon-size"), KESTRO_ICON_SIZE_LARGE);
   gtk_combo_box_set_active(combo(kDate), 3);
   EXPECT_EQ(stored<int>("misc-date-style"), KESTRO_DATE_STYLE_ISO);
-  for (const auto& [row, name] : {std::pair{"Detailed List View", "KestroDetailsView"}, {"Last Active View", "void"}}) {
+  for (const auto& [row, name] :
+       {std::pair{"Detailed List View", "KestroDetailsView"}, {"Last Active View", "void"}}) {
     test::choose_text(combo(kView), row);
     EXPECT_EQ(stored<std::string>("default-view"), name);
   }
 }
 
 TEST_F(PreferencesDialog, ValuesWithoutARowStayStored) {
-  g_object_set(preferences.get(), "default-view", "KestroThumbnailsView", "shortcuts-icon-size", KESTRO_ICON_SIZE_WAV,
-               "misc-single-click-timeout", 5000, nullptr);
+  g_object_set(preferences.get(), "default-view", "KestroThumbnailsView", "shortcuts-icon-size",
+               KESTRO_ICON_SIZE_WAV, "misc-single-click-timeout", 5000, nullptr);
   open();
   g_object_set(preferences.get(), "tree-icon-size", KESTRO_ICON_SIZE_WAV2, nullptr);
   EXPECT_EQ(test::chosen_text(combo(kView)), "Last Active View");
@@ -104,7 +106,8 @@ TEST_F(PreferencesDialog, IsCentredOverItsParentButStaysOnTheMonitor) {
 using TitledDialog = test::DialogTest;
 
 TEST_F(TitledDialog, TheHeadingFollowsTheWindow) {
-  show(mivo_titled_dialog_new_with_buttons("First", nullptr, GTK_DIALOG_MODAL, "_One", 1, "_Two", 2, nullptr));
+  show(
+      mivo_titled_dialog_new_with_buttons("First", nullptr, GTK_DIALOG_MODAL, "_One", 1, "_Two", 2, nullptr));
   auto* heading = part<MivoHeading>(MIVO_TYPE_HEADING);
   const auto size = [heading] {
     GtkRequisition wanted;
@@ -134,10 +137,12 @@ TEST_F(TitledDialog, TheIconStandsWhereReadingStarts) {
   gdk_pixbuf_fill(red.get(), 0xff0000ff);
   show(glue::create<GtkWidget>(MIVO_TYPE_TITLED_DIALOG, "icon", red.get(), "title", "Some title"));
   GtkWidget* heading = part(MIVO_TYPE_HEADING);
-  for (const auto& [direction, x] : {std::pair{GTK_TEXT_DIR_LTR, 6}, {GTK_TEXT_DIR_RTL, heading->allocation.width - 7}}) {
+  for (const auto& [direction, x] :
+       {std::pair{GTK_TEXT_DIR_LTR, 6}, {GTK_TEXT_DIR_RTL, heading->allocation.width - 7}}) {
     gtk_widget_set_direction(heading, direction);
     test::settle();
-    const auto pixel = glue::adopt(gdk_pixbuf_get_from_drawable(nullptr, heading->window, nullptr, x, 30, 0, 0, 1, 1));
+    const auto pixel =
+        glue::adopt(gdk_pixbuf_get_from_drawable(nullptr, heading->window, nullptr, x, 30, 0, 0, 1, 1));
     EXPECT_THAT(std::span(gdk_pixbuf_read_pixels(pixel.get()), 3), testing::ElementsAre(255, 0, 0)) << x;
   }
 }

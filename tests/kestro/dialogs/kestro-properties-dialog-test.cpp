@@ -75,7 +75,8 @@ TEST_F(PropertiesDialog, ATrashedFileTellsItsPastAndCannotBeChanged) {
 }
 
 TEST_F(PropertiesDialog, TypingReplacesTheStemAndRenamesOnce) {
-  for (const auto& [name, renamed] : {std::pair{"archive.tar.gz", "x.gz"}, {".hidden", ".hiddenx"}, {"plain", "x"}}) {
+  for (const auto& [name, renamed] :
+       {std::pair{"archive.tar.gz", "x.gz"}, {".hidden", ".hiddenx"}, {"plain", "x"}}) {
     test::write_file(name);
     open(name);
     test::press_keys("x Return Tab");
@@ -113,12 +114,14 @@ TEST_F(PropertiesDialog, AFailedRenameRestoresTheNameAndMayOutlastTheFile) {
   test::write_file("a");
   test::write_file("b", "kept");
   open("a");
-  answer("", [] { test::press_keys("b Return"); }, [&](GtkWidget* box) {
-    EXPECT_THAT(test::visible_text(box), HasSubstr("Failed to rename \"a\"."));
-    EXPECT_STREQ(gtk_entry_get_text(entry()), "a");
-    unlink("a");
-    EXPECT_TRUE(test::run_until([&] { return !window; }));
-  });
+  answer(
+      "", [] { test::press_keys("b Return"); },
+      [&](GtkWidget* box) {
+        EXPECT_THAT(test::visible_text(box), HasSubstr("Failed to rename \"a\"."));
+        EXPECT_STREQ(gtk_entry_get_text(entry()), "a");
+        unlink("a");
+        EXPECT_TRUE(test::run_until([&] { return !window; }));
+      });
   EXPECT_EQ(test::read_file("b"), "kept");
 }
 
@@ -135,7 +138,8 @@ TEST_F(PropertiesDialog, ALaunchersIconCanBeChanged) {
   test::write_file("tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=folder\n");
   open("tool.desktop");
   const auto click_icon = [this] {
-    test::excusing_leaks([this] { gtk_button_clicked(GTK_BUTTON(gtk_window_get_focus(GTK_WINDOW(window.get())))); });
+    test::excusing_leaks(
+        [this] { gtk_button_clicked(GTK_BUTTON(gtk_window_get_focus(GTK_WINDOW(window.get())))); });
   };
   test::press_keys("shift+Tab");
   answer("Select an Icon for \"Tool\"", click_icon, [](GtkWidget* chooser) {
@@ -152,8 +156,9 @@ using SizeLabel = test::DialogTest;
 
 TEST(DigitGroups, FollowTheLocalesRule) {
   const std::tuple<guint64, const char*, const char*> cases[] = {
-      {1234567, "", "1234567"},        {1234567, "\3", "1,234,567"},   {123456, "\3\3", "123,456"},
-      {123456789, "\3\2", "12,34,56,789"}, {1234567, "\3\177", "1234,567"}, {0, "\3", "0"}};
+      {1234567, "", "1234567"},        {1234567, "\3", "1,234,567"},
+      {123456, "\3\3", "123,456"},     {123456789, "\3\2", "12,34,56,789"},
+      {1234567, "\3\177", "1234,567"}, {0, "\3", "0"}};
   for (const auto& [number, grouping, expected] : cases)
     EXPECT_EQ(kestro_size_label_group_digits(number, grouping, ","), expected);
 }
@@ -185,7 +190,8 @@ class EmblemChooser : public test::DialogTest {
     const auto image = glue::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, false, 8, 48, 48));
     gdk_pixbuf_fill(image.get(), 0);
     for (const std::string& name : emblems)
-      gdk_pixbuf_save(image.get(), test::write_file(folder + "emblems/" + name + ".png").c_str(), "png", nullptr, nullptr);
+      gdk_pixbuf_save(image.get(), test::write_file(folder + "emblems/" + name + ".png").c_str(), "png",
+                      nullptr, nullptr);
     test::write_file(folder + "emblems/emblem-damaged.png", "not an image");
     g_object_set(gtk_settings_get_default(), "gtk-icon-theme-name", theme.c_str(), nullptr);
     test::settle();
@@ -193,21 +199,25 @@ class EmblemChooser : public test::DialogTest {
 };
 
 TEST_F(EmblemChooser, StoresTheGridsOrderAndKeepsWhatTheThemeLacks) {
-  use_theme("first", {"emblem-Zebra", "emblem-apple", "emblem-apple.symbolic", "emblem-moon", "emblem-symbolic-link"});
+  use_theme("first",
+            {"emblem-Zebra", "emblem-apple", "emblem-apple.symbolic", "emblem-moon", "emblem-symbolic-link"});
   test::write_file("target");
   test::make_link("link", "target");
   const auto link = file("link");
   show_page(kestro_emblem_chooser_new(), "link");
-  EXPECT_THAT(text(), AllOf(testing::ContainsRegex("apple.*moon.*Zebra"), Not(testing::ContainsRegex("\\.symbolic|symbolic-link|damaged"))));
+  EXPECT_THAT(text(), AllOf(testing::ContainsRegex("apple.*moon.*Zebra"),
+                            Not(testing::ContainsRegex("\\.symbolic|symbolic-link|damaged"))));
   test::press_button(window.get(), "Zebra");
   test::press_button(window.get(), "apple");
-  EXPECT_THAT(kestro_file_get_emblem_names(link.get()), ElementsAre("emblem-symbolic-link", "emblem-apple", "emblem-Zebra"));
+  EXPECT_THAT(kestro_file_get_emblem_names(link.get()),
+              ElementsAre("emblem-symbolic-link", "emblem-apple", "emblem-Zebra"));
 
   use_theme("second", {"emblem-apple", "emblem-sun"});
   ASSERT_TRUE(comes_to_show("sun"));
   test::press_button(window.get(), "apple");
   test::press_button(window.get(), "sun");
-  EXPECT_THAT(kestro_file_get_emblem_names(link.get()), ElementsAre("emblem-symbolic-link", "emblem-sun", "emblem-Zebra"));
+  EXPECT_THAT(kestro_file_get_emblem_names(link.get()),
+              ElementsAre("emblem-symbolic-link", "emblem-sun", "emblem-Zebra"));
 }
 
 }  // namespace

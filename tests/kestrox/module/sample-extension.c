@@ -3,7 +3,8 @@
 
 static GType provider_type;
 
-static GList* get_actions(KestroxPreferencesProvider* provider G_GNUC_UNUSED, GtkWidget* window G_GNUC_UNUSED) {
+static GList* get_actions(KestroxPreferencesProvider* provider G_GNUC_UNUSED,
+                          GtkWidget* window G_GNUC_UNUSED) {
   return g_list_append(NULL, gtk_action_new("sample-action", "Sample", NULL, NULL));
 }
 

@@ -13,7 +13,8 @@ class IconView : public testing::Test {
 
   IconView() {
     test::start_display();
-    gtk_rc_parse_string("style \"bare\" { GtkWidget::focus-line-width = 0 } class \"QelIconView\" style \"bare\"");
+    gtk_rc_parse_string(
+        "style \"bare\" { GtkWidget::focus-line-width = 0 } class \"QelIconView\" style \"bare\"");
     store = new_store();
     widget = qel_icon_view_new_with_model(model());
     view = QEL_ICON_VIEW(widget);

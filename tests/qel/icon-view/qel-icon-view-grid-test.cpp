@@ -198,7 +198,8 @@ TEST(IconItems, KeepTheirSelectionThroughRandomChanges) {
     }
     ASSERT_EQ(items.size(), expected.size());
     for (int i = 0; i < items.size(); ++i)
-      ASSERT_EQ(items[i].selected && items.selection_bounds().contains(i), expected[i] != 0) << "step " << step;
+      ASSERT_EQ(items[i].selected && items.selection_bounds().contains(i), expected[i] != 0)
+          << "step " << step;
   }
 }
 

@@ -24,7 +24,8 @@ TEST_F(IconView, KeysMoveThroughRows) {
 TEST_F(IconView, KeysAndTheWheelMoveThroughColumns) {
   qel_icon_view_set_layout_mode(view, QEL_ICON_VIEW_LAYOUT_COLS);
   show(100);
-  for (const auto& [keys, row] : {std::pair{"Home Down Right", 4}, {"Down Down", 6}, {"Left", 3}, {"Page_Down", 5}}) {
+  for (const auto& [keys, row] :
+       {std::pair{"Home Down Right", 4}, {"Down Down", 6}, {"Left", 3}, {"Page_Down", 5}}) {
     test::press_keys(keys);
     EXPECT_EQ(cursor(), row) << keys;
   }
@@ -62,8 +63,13 @@ TEST_F(IconView, KeysAndClicksWorkBeyondShortLineNumbers) {
 TEST_F(IconView, TypingSearches) {
   for (const char* name : {"alpha", "Readme", "rabbit", "report", "zeta"}) insert(-1, name);
   show(0);
-  const std::pair<const char*, Rows> kSteps[] = {
-      {"r e", {1}}, {"Down", {3}}, {"Down", {3}}, {"Up", {1}}, {"x", {}}, {"Escape z", {4}}, {"Return ctrl+f r a", {2}}};
+  const std::pair<const char*, Rows> kSteps[] = {{"r e", {1}},
+                                                 {"Down", {3}},
+                                                 {"Down", {3}},
+                                                 {"Up", {1}},
+                                                 {"x", {}},
+                                                 {"Escape z", {4}},
+                                                 {"Return ctrl+f r a", {2}}};
   for (const auto& [keys, rows] : kSteps) {
     test::press_keys(keys);
     EXPECT_EQ(selected(), rows) << keys;
@@ -81,7 +87,8 @@ TEST_F(IconView, TypingSearches) {
 TEST_F(IconView, EditsReachOnlyTheRowTheyBeganIn) {
   g_object_set(box, "editable", TRUE, nullptr);
   std::vector<std::string> edits;
-  glue::on(box, "edited", [&](const std::string& row, const std::string& text) { edits.push_back(row + ":" + text); });
+  glue::on(box, "edited",
+           [&](const std::string& row, const std::string& text) { edits.push_back(row + ":" + text); });
   show(8);
   const auto begin = [&] {
     qel_icon_view_set_cursor(view, path(6).get(), box, true);
@@ -98,7 +105,8 @@ TEST_F(IconView, EditsReachOnlyTheRowTheyBeganIn) {
   EXPECT_TRUE(gtk_widget_has_focus(widget));
 
   const std::function<void()> interruptions[] = {[&] { insert(0, "before it"); }, [&] { remove(0); },
-                                                 [&] { remove(6); }, [&] { qel_icon_view_set_model(view, nullptr); }};
+                                                 [&] { remove(6); },
+                                                 [&] { qel_icon_view_set_model(view, nullptr); }};
   for (const auto& interrupt : interruptions) {
     begin();
     interrupt();

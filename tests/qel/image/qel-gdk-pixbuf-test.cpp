@@ -19,12 +19,14 @@ Image filled(int width, int height, guint32 rgba, bool alpha = false) {
 
 guint32 pixel(const Image& image, int x, int y) {
   const int channels = gdk_pixbuf_get_n_channels(image.get());
-  const guchar* at = gdk_pixbuf_get_pixels(image.get()) + y * gdk_pixbuf_get_rowstride(image.get()) + x * channels;
+  const guchar* at =
+      gdk_pixbuf_get_pixels(image.get()) + y * gdk_pixbuf_get_rowstride(image.get()) + x * channels;
   return guint32{at[0]} << 24 | at[1] << 16 | at[2] << 8 | (channels == 4 ? at[3] : 0xff);
 }
 
 std::string size(const Image& image) {
-  return image ? glue::format("%dx%d", gdk_pixbuf_get_width(image.get()), gdk_pixbuf_get_height(image.get())) : "none";
+  return image ? glue::format("%dx%d", gdk_pixbuf_get_width(image.get()), gdk_pixbuf_get_height(image.get()))
+               : "none";
 }
 
 std::string save(const char* name, const Image& image) {
@@ -69,13 +71,15 @@ TEST(Pixbuf, LoadsOnlyRegularFilesAndNoLargerThanAsked) {
   ASSERT_EQ(mkfifo("fifo.png", 0600), 0);
 
   const std::tuple<const char*, int, bool, const char*> cases[] = {
-      {"wide.png", 200, true, "200x50"},   {"wide.png", 200, false, "200x100"}, {"wide.png", 500, true, "400x100"},
-      {"drawing.svg", 40, true, "20x40"},  {"cut.png", 40, true, "none"},       {"empty.png", 40, true, "none"},
-      {"fifo.png", 40, true, "none"},      {"missing.png", 40, true, "none"},
+      {"wide.png", 200, true, "200x50"},  {"wide.png", 200, false, "200x100"},
+      {"wide.png", 500, true, "400x100"}, {"drawing.svg", 40, true, "20x40"},
+      {"cut.png", 40, true, "none"},      {"empty.png", 40, true, "none"},
+      {"fifo.png", 40, true, "none"},     {"missing.png", 40, true, "none"},
   };
   for (const auto& [name, limit, keep_aspect, expected] : cases) {
     glue::Error error;
-    const Image image = qel_gdk_pixbuf_new_from_file_at_max_size(name, limit, limit, keep_aspect, error.out());
+    const Image image =
+        qel_gdk_pixbuf_new_from_file_at_max_size(name, limit, limit, keep_aspect, error.out());
     EXPECT_EQ(size(image), expected) << name;
     EXPECT_EQ(!image, !!error) << name;
   }
@@ -91,7 +95,8 @@ TEST(IconThumbnail, IsCachedUntilTheFileIsTouched) {
   };
   EXPECT_FALSE(qel_thumbnail_load_for_uri(uri.c_str(), 128, nullptr));
   EXPECT_EQ(load(1000), "128x64");
-  EXPECT_THAT(test::list_folder(test::home(".thumbnails/normal")), testing::ElementsAre(qel_str_get_md5_str(uri.c_str()) + ".png"));
+  EXPECT_THAT(test::list_folder(test::home(".thumbnails/normal")),
+              testing::ElementsAre(qel_str_get_md5_str(uri.c_str()) + ".png"));
   EXPECT_TRUE(qel_thumbnail_load_for_uri(uri.c_str(), 128, nullptr));
 
   save("icon.png", filled(256, 512, 0));
