@@ -299,7 +299,8 @@ gboolean button_press_event(GtkWidget* widget, GdkEventButton* event) {
     return TRUE;
   }
   const bool handled = parent_widget()->button_press_event(widget, event);
-  if (control && event->button == 1)
+  // A quick second click also arrives as a double-click event, which must not open the folder again.
+  if (control && event->button == 1 && event->type == GDK_BUTTON_PRESS)
     open_folder_at(self, on_icon ? 0 : gtk_editable_get_position(GTK_EDITABLE(self)));
   return handled;
 }
