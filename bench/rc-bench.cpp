@@ -1,5 +1,3 @@
-#include <benchmark/benchmark.h>
-
 #include "bench/support/bench.h"
 #include "libmivo4util/mivo-rc.h"
 
@@ -10,8 +8,10 @@ double parse_and_read_every_key(int count) {
   for (int i = 0; i < count; ++i) text += glue::format("Key%d=value %d\n", i, i);
   return bench::best_seconds([&] {
     const auto rc = mivo_rc_simple_from_text(text);
+    size_t found = 0;
     for (int i = 0; i < count; ++i)
-      benchmark::DoNotOptimize(mivo_rc_read_entry(rc.get(), ("Key" + std::to_string(i)).c_str()));
+      found += mivo_rc_read_entry(rc.get(), ("Key" + std::to_string(i)).c_str()) != nullptr;
+    EXPECT_EQ(found, static_cast<size_t>(count));
   });
 }
 
