@@ -74,6 +74,55 @@ class Subject {
     });
   }
 
+  // Rows spread evenly through the model, inserted or changed in order as a reload reports them, and
+  // then laid out and painted.
+  double time_inserting(int count) {
+    return bench::seconds([&] {
+      const int step = names_->state.count / count + 1;
+      for (int row = 0; row < count * step; row += step) {
+        ++names_->state.count;
+        qel_list_model_row_inserted(QEL_LIST_MODEL(names_.get()), row);
+      }
+      paint();
+    });
+  }
+  double time_changing(int count) {
+    return bench::seconds([&] {
+      const int step = names_->state.count / count;
+      for (int row = 0; row < count * step; row += step)
+        qel_list_model_row_changed(QEL_LIST_MODEL(names_.get()), row);
+      paint();
+    });
+  }
+
+  // A band from the margin across everything visible and back, far into the model.
+  double time_rubber_band() {
+    scroll_to_middle();
+    GtkWidget* widget = GTK_WIDGET(view_);
+    return bench::best_seconds(
+        [&] {
+          test::move_pointer(widget, 2, 2);
+          test::xdotool({"mousedown", "1"});
+          for (const int step : {1, 3, 6, 10, 6, 3, 10}) test::move_pointer(widget, 95 * step, 64 * step);
+          test::xdotool({"mouseup", "1"});
+          EXPECT_GT(qel_icon_view_get_selected_rows(view_).size(), 20);
+        },
+        [this] { qel_icon_view_unselect_all(view_); });
+  }
+
+  // Every item moves, but none is measured again.
+  double time_resizing() {
+    scroll_to_middle();
+    const auto resize = [this](int width) {
+      const int before = GTK_WIDGET(view_)->allocation.width;
+      if (window_->allocation.width == width) return;
+      gtk_window_resize(GTK_WINDOW(window_), width, 700);
+      EXPECT_TRUE(test::run_until([&] { return GTK_WIDGET(view_)->allocation.width != before; }));
+      paint();
+    };
+    return bench::best_seconds([&] { resize(700); }, [&] { resize(1000); });
+  }
+
   double bytes_per_item() {
     const auto in_use = [] { return static_cast<double>(mallinfo2().uordblks + mallinfo2().hblkhd); };
     show(nullptr);
@@ -83,6 +132,20 @@ class Subject {
   }
 
  private:
+  void paint() {
+    gtk_widget_queue_draw(GTK_WIDGET(view_));
+    glue::Owned<GtkTreePath> first;
+    EXPECT_TRUE(qel_icon_view_get_visible_range(view_, &first, nullptr));
+    gdk_window_process_all_updates();
+    test::settle();
+  }
+
+  void scroll_to_middle() {
+    const auto middle = glue::own(gtk_tree_path_new_from_indices(names_->state.count / 2, -1));
+    qel_icon_view_scroll_to_path(view_, middle.get(), true, 0.5, 0);
+    paint();
+  }
+
   void show(GtkTreeModel* model) {
     qel_icon_view_set_model(view_, model);
     test::settle();
@@ -101,14 +164,30 @@ TEST(IconViewBench, CostsWhatIsVisible) {
     Subject subject(count);
     return std::pair{subject.time_opening(), subject.time_arrow_keys()};
   };
-  const bench::Timing few_keys{"the same among 10,000", measure_small(10'000).second};
+  bench::Timing few_keys{"the same among 10,000", 0};
+  bench::Timing small_band{"the same among 10,000", 0};
+  {
+    Subject subject(10'000);
+    subject.time_opening();
+    few_keys.seconds = subject.time_arrow_keys();
+    small_band.seconds = subject.time_rubber_band();
+  }
   const bench::Timing opening{"icon view: lay out and paint 100,000 names", measure_small(100'000).first};
   bench::report(opening, ls, 0.15);
 
   Subject million(1'000'000);
-  bench::report({"icon view: lay out and paint 1,000,000 names", million.time_opening()},
+  const double million_seconds = million.time_opening();
+  bench::report({"icon view: lay out and paint 1,000,000 names", million_seconds},
                 {"the same for 100,000", opening.seconds}, 12);
   bench::report({"icon view: 100 lines down among 1,000,000", million.time_arrow_keys()}, few_keys, 1.5);
+  const bench::Timing million_opening{"opening", million_seconds};
+  bench::report({"icon view: 10,000 rows inserted among 1,000,000", million.time_inserting(10'000)},
+                million_opening, 0.5);
+  bench::report({"icon view: 10,000 rows changed among 1,000,000", million.time_changing(10'000)},
+                million_opening, 0.5);
+  bench::report({"icon view: a rubber band among 1,000,000", million.time_rubber_band()}, small_band, 1.5);
+  bench::report({"icon view: a narrower window, 1,000,000 items", million.time_resizing()}, million_opening,
+                0.5);
   bench::report_amount("icon view: memory for each of 1,000,000 items", million.bytes_per_item(), 8, "bytes");
   bench::report({"icon view: select and remove 1,000,000 rows", million.time_removing_all()}, ls, 5);
 }
