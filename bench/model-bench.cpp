@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kFiles = 100'000;
 constexpr int kBatch = 10'000;
+constexpr int kLookups = 100'000;
 
 size_t heap_in_use() {
   const struct mallinfo2 heap = mallinfo2();
@@ -33,6 +34,24 @@ class Model : public test::VfsTest {
     return bench::best_seconds([&] { open(name); }, [&] { model.reset(); });
   }
 
+  // Rows found by index, by iterator and by file, and files by path, all over the model.
+  double seconds_for_lookups() {
+    GtkTreeModel* tree = GTK_TREE_MODEL(model.get());
+    KestroFolder* folder = kestro_list_model_get_folder(model.get());
+    const int count = rows();
+    return bench::best_seconds([&] {
+      for (int i = 0, index = 0; i < kLookups; ++i, index = (index + 7919) % count) {
+        GtkTreeIter iter;
+        ASSERT_TRUE(gtk_tree_model_iter_nth_child(tree, &iter, nullptr, index));
+        ASSERT_EQ(gtk_tree_path_get_indices(glue::own(gtk_tree_model_get_path(tree, &iter)).get())[0], index);
+        KestroFile* file = kestro_list_model_get_nth_file(model.get(), index);
+        ASSERT_EQ(kestro_list_model_get_index(model.get(), file), index);
+        ASSERT_EQ(kestro_file_cache_lookup(kestro_file_get_path(file)), file);
+        ASSERT_TRUE(kestro_folder_contains(folder, file));
+      }
+    });
+  }
+
   void reload() { kestro_folder_reload(kestro_list_model_get_folder(model.get())); }
   int rows() { return kestro_list_model_get_num_files(model.get()); }
 
@@ -52,11 +71,14 @@ TEST_F(Model, Opening) {
   const bench::Timing big{"path to sorted list model, 100,000 files", seconds_to_open(folder)};
   ASSERT_EQ(rows(), kFiles);
   bench::report(big, bench::time_ls(folder), 0.5);
+  const bench::Timing lookups{"the same among 100,000", seconds_for_lookups()};
 
   const bench::Timing huge{"path to sorted list model, 1,000,000 files",
                            seconds_to_open(bench::folder_with_files("huge", 10 * kFiles))};
   ASSERT_EQ(rows(), 10 * kFiles);
   bench::report(huge, {"100,000 files", big.seconds}, 12);
+  bench::report({"100,000 rows and files looked up in every way among 1,000,000", seconds_for_lookups()},
+                lookups, 2);
 }
 
 TEST_F(Model, Sorting) {
