@@ -21,8 +21,10 @@ TEST_F(Installation, HasALauncherAnIconAndAManPage) {
   const test::Output validation =
       test::run({"desktop-file-validate", share + "applications/Ostranel.desktop"});
   EXPECT_EQ(validation.status, 0) << validation.out;
-  for (const char* name : {"icons/hicolor/48x48/apps/Ostranel.png", "man/man1/Ostranel.1",
-                           "pixmaps/Ostranel/Ostranel-about-logo.png"})
+  for (const char* name :
+       {"icons/hicolor/48x48/apps/Ostranel.png", "man/man1/Ostranel.1",
+        "pixmaps/Ostranel/Ostranel-about-logo.png", "pixmaps/Ostranel/Ostranel-fallback-icon.png",
+        "pixmaps/ostranel/qel-thumbnail-frame.png"})
     EXPECT_TRUE(test::exists(share + name)) << name;
 }
 
