@@ -5,6 +5,7 @@
 namespace {
 
 constexpr int kFiles = 100'000;
+constexpr int kRemoved = 10'000;
 
 class Views : public test::ViewTest {
  protected:
@@ -72,6 +73,25 @@ TEST_F(Views, WholeFolderOperations) {
   measure("compact view", KESTRO_TYPE_COMPACT_VIEW);
   measure("thumbnails view", KESTRO_TYPE_THUMBNAILS_VIEW);
   measure("detailed list", KESTRO_TYPE_DETAILS_VIEW);
+}
+
+TEST_F(Views, RemovingSelectedRows) {
+  for (const auto& [name, type] :
+       {std::pair{"icon view", KESTRO_TYPE_ICON_VIEW}, {"detailed list", KESTRO_TYPE_DETAILS_VIEW}}) {
+    const test::FolderView shown(type, test::make_folder("empty"));
+    shown.open(folder);
+    shown.activate("select-all-files");
+    test::settle();
+    const double seconds = bench::seconds([&] {
+      for (int i = 0; i < kRemoved; ++i)
+        kestro_file_destroy(kestro_list_model_get_nth_file(shown.model(), i));
+      test::settle();
+    });
+    ASSERT_EQ(shown.selected_files().size(), kFiles - kRemoved);
+    bench::report({glue::format("%s, 100,000 files: 10,000 selected rows removed", name), seconds}, listing,
+                  0.5);
+    kestro_folder_reload(kestro_list_model_get_folder(shown.model()));
+  }
 }
 
 }  // namespace
