@@ -4,6 +4,7 @@
 
 #include "bench/support/bench.h"
 #include "kestro-sbr/kestro-sbr-number-renamer.h"
+#include "kestro-sbr/kestro-sbr-replace-renamer.h"
 #include "kestro/renamer/kestro-renamer-model.h"
 #include "kestro/renamer/kestro-renamer-progress.h"
 #include "support/vfs.h"
@@ -16,6 +17,7 @@ struct Times {
   double longest_slice = 0;
   double run = 0;
   double clear = 0;
+  double clashing_preview = 0;
 };
 
 KestroFileList files_in(const std::string& folder) {
@@ -50,6 +52,24 @@ Times measure(const std::string& folder) {
       },
       {}, 7);
 
+  // Without their digits, the names of each stem and extension are all the same: every row clashes.
+  const auto digits = glue::sink(KESTRO_SBR_REPLACE_RENAMER(kestro_sbr_replace_renamer_new()));
+  g_object_set(digits.get(), "regexp", TRUE, "pattern", "[0-9]+", nullptr);
+  kestro_renamer_model_set_renamer(model.get(), KESTROX_RENAMER(digits.get()));
+  std::string replacement;
+  times.clashing_preview = bench::best_seconds(
+      [&] {
+        kestro_sbr_replace_renamer_set_replacement(digits.get(), (replacement += '-').c_str());
+        while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+      },
+      {}, 7);
+  GtkTreeIter last;
+  const int rows = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(model.get()), nullptr);
+  EXPECT_TRUE(gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(model.get()), &last, nullptr, rows - 1));
+  EXPECT_TRUE(glue::get_cell<bool>(GTK_TREE_MODEL(model.get()), &last, KESTRO_RENAMER_MODEL_COLUMN_CONFLICT));
+  kestro_renamer_model_set_renamer(model.get(), KESTROX_RENAMER(renamer.get()));
+  while (!kestro_renamer_model_get_can_rename(model.get())) g_main_context_iteration(nullptr, TRUE);
+
   const KestroRenamerPairList pairs = kestro_renamer_model_get_pairs(model.get());
   EXPECT_EQ(pairs.size(), files.size());
   kestro_renamer_model_set_frozen(model.get(), true);
@@ -70,6 +90,9 @@ TEST(Renamer, LongLists) {
   bench::report({"Preview 10,000 new names", small.preview}, ls, 2);
   bench::report({"Preview 100,000 new names", big.preview}, {"10,000", small.preview}, 12);
   bench::report_amount("Longest slice of that preview", big.longest_slice * 1000, 16, "ms");
+  bench::report({"Preview 10,000 clashing new names", small.clashing_preview}, ls, 2);
+  bench::report({"Preview 100,000 clashing new names", big.clashing_preview},
+                {"10,000", small.clashing_preview}, 12);
   // Quadratic work would take 100 times as long; the allowance above 10 is for the processor's caches.
   bench::report({"Add 100,000 files to the renamer", big.add}, {"10,000", small.add}, 20);
   bench::report({"Clear 100,000 files from the renamer", big.clear}, {"10,000", small.clear}, 20);

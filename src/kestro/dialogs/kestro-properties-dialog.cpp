@@ -333,9 +333,16 @@ GtkWidget* general_page(Self* self) {
 }
 
 void respond(GtkDialog* dialog, int response) {
-  if (response == GTK_RESPONSE_CLOSE)
+  if (response == GTK_RESPONSE_CLOSE) {
+    // A quick click on Close takes the focus from the name and closes the dialog before the rename's idle.
+    auto* self = KESTRO_PROPERTIES_DIALOG(dialog);
+    if (std::exchange(self->state.rename_idle, {})) {
+      const glue::Weak alive(dialog);
+      commit_name(self);
+      if (!alive) return;
+    }
     gtk_widget_destroy(GTK_WIDGET(dialog));
-  else if (response == GTK_RESPONSE_HELP)
+  } else if (response == GTK_RESPONSE_HELP)
     kestro_dialogs_show_help(dialog, "working-with-files-and-folders", "file-properties");
 }
 

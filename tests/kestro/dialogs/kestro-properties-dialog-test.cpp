@@ -85,6 +85,16 @@ TEST_F(PropertiesDialog, TypingReplacesTheStemAndRenamesOnce) {
   EXPECT_THAT(test::list_folder("."), ElementsAre(".hiddenx", "x", "x.gz"));
 }
 
+// A quick click takes the focus from the name and closes the dialog before the main loop is idle.
+TEST_F(PropertiesDialog, ANameTypedBeforeClosingIsKept) {
+  test::write_file("old.txt");
+  open("old.txt");
+  test::type_text("new");
+  test::click(test::find_labelled(window.get(), "Close"));
+  ASSERT_TRUE(test::run_until([&] { return !window; }));
+  EXPECT_THAT(test::list_folder("."), ElementsAre("new.txt"));
+}
+
 TEST_F(PropertiesDialog, AChangeOfTheFileDisturbsNeitherTypingNorTheFocus) {
   test::write_file("old.txt");
   open("old.txt");
