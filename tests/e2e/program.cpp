@@ -36,16 +36,6 @@ Window describe(GdkWindow* foreign) {
   return window;
 }
 
-// Sends what the window manager's close button would.
-void ask_to_close(const Window& window) {
-  const auto trap = ignore_x_errors();
-  const auto event = glue::own(gdk_event_new(GDK_CLIENT_EVENT));
-  event->client.message_type = gdk_atom_intern_static_string("WM_PROTOCOLS");
-  event->client.data_format = 32;
-  event->client.data.l[0] = static_cast<long>(gdk_x11_get_xatom_by_name("WM_DELETE_WINDOW"));
-  gdk_event_send_client_message(event.get(), std::stoul(window.id));
-}
-
 template <typename Predicate>
 Window await_focus(std::string_view what, Predicate matches) {
   Window found;
@@ -119,6 +109,15 @@ Window await_window(std::string_view title) {
 
 Window await_folder(std::string_view display_name) {
   return await_window(std::string(display_name) + " - File Manager");
+}
+
+void ask_to_close(const Window& window) {
+  const auto trap = ignore_x_errors();
+  const auto event = glue::own(gdk_event_new(GDK_CLIENT_EVENT));
+  event->client.message_type = gdk_atom_intern_static_string("WM_PROTOCOLS");
+  event->client.data_format = 32;
+  event->client.data.l[0] = static_cast<long>(gdk_x11_get_xatom_by_name("WM_DELETE_WINDOW"));
+  gdk_event_send_client_message(event.get(), std::stoul(window.id));
 }
 
 Window await_message() {

@@ -36,6 +36,9 @@ Window await_window(std::string_view title);
 Window await_folder(std::string_view display_name);
 Window await_message();  // a question or an error, which has no title
 
+// Sends what the window manager's close button would.
+void ask_to_close(const Window& window);
+
 // Wait for the disk.
 testing::AssertionResult appears(std::string_view name);
 testing::AssertionResult disappears(std::string_view name);
