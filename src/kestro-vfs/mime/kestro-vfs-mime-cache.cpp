@@ -6,6 +6,7 @@
 #include "glue/byte-reader.h"
 #include "glue/ref.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-magic.h"
+#include "libmivo4util/mivo-utils.h"
 
 GLUE_OWNED(GMappedFile, g_mapped_file_unref);
 
@@ -265,7 +266,10 @@ class KestroVfsMimeCache final : public KestroVfsMimeProvider, Layout {
 }  // namespace
 
 std::unique_ptr<KestroVfsMimeProvider> kestro_vfs_mime_cache_open_folder(const std::string& folder) {
-  auto mapping = glue::own(g_mapped_file_new((folder + "/mime.cache").c_str(), FALSE, nullptr));
+  // Opening a FIFO of that name would wait for a writer, and with it the whole start-up.
+  const glue::Fd file = mivo_open_regular_file((folder + "/mime.cache").c_str());
+  if (!file) return nullptr;
+  auto mapping = glue::own(g_mapped_file_new_from_fd(file.get(), FALSE, nullptr));
   if (!mapping) return nullptr;
   char* start = g_mapped_file_get_contents(mapping.get());
   const std::string_view bytes(start, g_mapped_file_get_length(mapping.get()));

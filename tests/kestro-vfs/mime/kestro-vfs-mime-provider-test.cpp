@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "kestro-vfs/mime/kestro-vfs-mime-cache.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-legacy.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-magic.h"
@@ -163,6 +165,10 @@ TEST_F(MimeCache, RefusesOtherVersionsAndDamage) {
     test::write_file("mime/mime.cache", bytes);
     EXPECT_FALSE(kestro_vfs_mime_cache_open_folder(test::path("mime"))) << offset;
   }
+
+  ASSERT_EQ(unlink("mime/mime.cache"), 0);
+  ASSERT_EQ(mkfifo("mime/mime.cache", 0600), 0);
+  EXPECT_FALSE(kestro_vfs_mime_cache_open_folder(test::path("mime")));  // without waiting for a writer
 }
 
 }  // namespace
