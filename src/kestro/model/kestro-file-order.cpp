@@ -41,21 +41,25 @@ int compare_file_names(const KestroFile* a, const KestroFile* b, bool case_sensi
                                                         kestro_vfs_path_get_name(b->state.path.get()));
 }
 
-// Reads what the column needs of a single file.
-void prepare(KestroFile* file, KestroColumn column) {
-  if (type_key(column) || (number_key(column) && kestro_file_needs_refresh(file)))
+// Reads what the column needs of a single file. Folders first needs to know where links lead.
+void prepare(KestroFile* file, const KestroFileOrder& order) {
+  const KestroColumn column = order.column;
+  if (type_key(column) || ((number_key(column) || order.folders_first) && kestro_file_needs_refresh(file)))
     kestro_file_refresh_info(file);
   if (number_key(column)) kestro_file_measure(file);
 }
 
-void prepare(const KestroFileList& files, KestroColumn column) {
+void prepare(const KestroFileList& files, const KestroFileOrder& order) {
+  const KestroColumn column = order.column;
   if (type_key(column)) kestro_file_list_refresh_info(files);
-  if (!number_key(column)) return;
-  KestroFileList uncertain;  // may turn out to be folders, or to have another name
-  for (const auto& file : files)
-    if (kestro_file_needs_refresh(file.get())) uncertain.push_back(file);
-  kestro_file_list_refresh_info(uncertain);
-  kestro_file_list_measure(files);
+  if (!number_key(column) && !order.folders_first) return;
+  if (!type_key(column)) {
+    KestroFileList uncertain;  // may turn out to be folders, or to have another name
+    for (const auto& file : files)
+      if (kestro_file_needs_refresh(file.get())) uncertain.push_back(file);
+    kestro_file_list_refresh_info(uncertain);
+  }
+  if (number_key(column)) kestro_file_list_measure(files);
 }
 
 int compare_ascending(KestroFile* a, KestroFile* b, const KestroFileOrder& order) {
@@ -132,8 +136,8 @@ std::vector<uint32_t> sort_ascending(const KestroFileList& files, const KestroFi
 
 int KestroFileOrder::compare(KestroFile* a, KestroFile* b) const {
   if (is_natural()) return 0;
-  prepare(a, column);
-  prepare(b, column);
+  prepare(a, *this);
+  prepare(b, *this);
   if (folders_first && kestro_file_is_known_directory(a) != kestro_file_is_known_directory(b))
     return kestro_file_is_known_directory(a) ? -1 : 1;
   return descending ? compare_ascending(b, a, *this) : compare_ascending(a, b, *this);
@@ -141,7 +145,7 @@ int KestroFileOrder::compare(KestroFile* a, KestroFile* b) const {
 
 std::vector<uint32_t> KestroFileOrder::sort(const KestroFileList& files) const {
   if (is_natural()) return unchanged_order(files.size());
-  prepare(files, column);
+  prepare(files, *this);
   std::vector<uint32_t> indexes = sort_ascending(files, *this);
   if (descending) std::reverse(indexes.begin(), indexes.end());
   if (folders_first) {

@@ -97,6 +97,19 @@ TEST_F(ListModel, SortsOnTrueValuesWithFoldersFirst) {
   EXPECT_EQ(rows(), "a9.png a10.txt B.c z");
 }
 
+// A listing does not follow links, but folders first must know where they lead, when sorting and when adding.
+TEST_F(ListModel, LinksToFoldersGoWithTheFolders) {
+  test::make_folder("dir/b");
+  test::write_file("dir/a");
+  test::make_link("dir/c", "b");
+  test::make_link("dir/d", "a");
+  open();
+  EXPECT_EQ(rows(), "b c a d");
+  test::make_link("dir/0", "b");
+  kestro_folder_reload(folder.get());
+  EXPECT_EQ(rows(), "0 b c a d");
+}
+
 TEST_F(ListModel, NewFilesTakeTheirPlaceAndIteratorsPersist) {
   test::write_file("dir/small", "1");
   test::write_file("dir/large", "12345");
