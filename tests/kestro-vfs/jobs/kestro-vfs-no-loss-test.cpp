@@ -65,33 +65,53 @@ class NoLoss : public VfsTest {
     return below(4) ? any_existing_place() : any_place();
   }
 
+  // Now and then a folder whose entries must stay, or a file that nobody may read.
+  void obstruct(const std::string& name, mode_t mode) {
+    if (below(8) == 0) chmod(name.c_str(), mode);
+  }
+
   void grow(const std::string& folder, int depth) {
     for (const char* name : {"/a", "/b", "/c"}) {
       const size_t kind = below(8);
-      if (kind < 3 && depth < 3)
+      if (kind < 3 && depth < 3) {
         grow(make_folder(folder + name), depth + 1);
-      else if (kind < 5)
+        obstruct(folder + name, 0555);
+      } else if (kind < 5) {
         write_file(folder + name, std::to_string(++files_made) + std::string(below(2) * 3000, '.') + "end");
-      else if (kind < 7)
+        obstruct(folder + name, 0);
+      } else if (kind < 7) {
         make_link(folder + name, below(3) ? any_place() : any_name());
+      }
     }
   }
 
   void start_afresh(unsigned seed) {
     random.seed(seed);
-    fs::remove_all(home(".local/share/Trash"));
-    for (const auto& root : {near_root, far_root}) {
+    for (const auto& root : {near_root, far_root, home(".local/share/Trash")}) {
+      run({"chmod", "-R", "u+rwX", root});
       fs::remove_all(root);
-      grow(make_folder(root), 0);
     }
+    for (const auto& root : {near_root, far_root}) grow(make_folder(root), 0);
   }
 
-  // Everything by its real name.
+  // Everything by its real name, also what the user may not read.
   Tree snapshot() const {
+    std::vector<std::pair<std::string, mode_t>> unreadable;
+    for (const auto& root : {near_root, far_root, trash_root}) {
+      std::error_code missing;
+      for (const auto& entry : fs::recursive_directory_iterator(root, missing)) {
+        struct stat status;
+        if (lstat(entry.path().c_str(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_mode & S_IRUSR)
+          continue;
+        unreadable.emplace_back(entry.path(), status.st_mode & ALLPERMS);
+        chmod(entry.path().c_str(), status.st_mode | S_IRUSR);
+      }
+    }
     Tree all;
     for (const auto& root : {near_root, far_root, trash_root}) {
       for (const auto& [name, content] : read_tree(root)) all[root + "/" + name] = content;
     }
+    for (const auto& [name, mode] : unreadable) chmod(name.c_str(), mode);
     return all;
   }
 
@@ -158,7 +178,8 @@ class NoLoss : public VfsTest {
     SCOPED_TRACE(testing::Message() << "operation " << operation << " from " << source << " to " << target);
 
     const Tree before = snapshot();
-    const std::string source_content = read_file(real_source);
+    const auto found = before.find(real_source);
+    const std::string source_content = found == before.end() ? "" : found->second;
     const auto start = [&] {
       if (operation == kUnlink) return kestro_vfs_unlink_file(vfs_path(source).get(), nullptr);
       return (operation == kCopy ? start_copy : operation == kLink ? start_link : start_move)(source, target);
@@ -192,6 +213,7 @@ class NoLoss : public VfsTest {
 };
 
 TEST_F(NoLoss, RandomOperationsWithRandomAnswers) {
+  drop_privileges();
   for (unsigned seed = 0; seed < 150; ++seed) {
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     alarm(120);  // a round that hangs fails; many rounds on a slow disk do not
