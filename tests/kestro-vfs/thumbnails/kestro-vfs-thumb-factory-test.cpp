@@ -53,8 +53,18 @@ TEST_F(ThumbFactory, ACommandsOutputIsStoredInTheRightFormatUntilTheFileChanges)
     glue::Ref<GdkPixbuf> found;
     kestro_vfs_thumb_factory_lookup_thumbnail_pixbuf(factory().get(), vfs_info(name).get(), &found);
     EXPECT_EQ(size_of(found), "160x40");
+    const std::string thumbnail = lookup(name);
     touch(name);
     EXPECT_EQ(lookup(name), "") << name;
+
+    // Whoever reads the old thumbnail meanwhile reads it whole: the new one takes its place by rename.
+    const std::string held = path(std::string("held ") + format);
+    ASSERT_EQ(link(thumbnail.c_str(), held.c_str()), 0);
+    const std::string old = read_file(held);
+    generate(name);
+    EXPECT_EQ(read_file(held), old) << name;
+    EXPECT_EQ(lookup(name), thumbnail) << name;
+    unlink(held.c_str());
   }
   EXPECT_EQ(list_folder(home(".thumbnails/normal")).size(), std::size(cases));
 }
