@@ -72,7 +72,10 @@ namespace {
 bool save(KestroAprDesktopPage* self, const Key& key, const char* value) {
   const std::string file_name = kestro_apr_abstract_page_get_local_name(&self->parent);
   glue::Error error;
-  if (file_name.empty() || _kestro_vfs_desktop_file_set_value(file_name, key.name, value, error.out()))
+  // Only the texts that every type has are translated; a stray "Exec[de]" is not the command.
+  const bool translated = !key.only_for_type;
+  if (file_name.empty() ||
+      _kestro_vfs_desktop_file_set_value(file_name, key.name, value, error.out(), translated))
     return true;
 
   // Not in a loop of its own: the focus may be leaving because the dialog is being destroyed.

@@ -70,7 +70,7 @@ TEST_F(PropertyPages, EachKindOfFileGetsItsPage) {
 
 TEST_F(PropertyPages, ALauncherIsReplacedOnlyWhenAValueChanged) {
   g_setenv("LANGUAGE", "de", TRUE);
-  const std::string start = "# note\n[Desktop Entry]\nExec=run\nGenericName=Editor\n";
+  const std::string start = "# note\n[Desktop Entry]\nExec=run\nExec[de]=stray\nGenericName=Editor\n";
   test::write_file("app.desktop", start + "GenericName[de]=Alt\nGenericName[fr]=f\n", 0750);
   link("app.desktop", "original");
   ASSERT_EQ(open("app.desktop"), "Launcher");
@@ -79,7 +79,10 @@ TEST_F(PropertyPages, ALauncherIsReplacedOnlyWhenAValueChanged) {
 
   gtk_widget_grab_focus(GTK_WIDGET(entry(0)));
   test::type_text("Neu\t");
+  gtk_widget_grab_focus(GTK_WIDGET(entry(1)));
+  test::type_text("go\t");
   test::click(test::find_labelled(page.get(), "Run in terminal"));
+  EXPECT_THAT(test::read_file("app.desktop"), HasSubstr("\nExec=go\nExec[de]=stray\n"));
   EXPECT_THAT(
       test::read_file("app.desktop"),
       testing::EndsWith("GenericName=Editor\nGenericName[de]=Neu\nGenericName[fr]=f\nTerminal=true\n"));

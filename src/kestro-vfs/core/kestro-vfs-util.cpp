@@ -106,7 +106,7 @@ std::optional<std::string> _kestro_vfs_unescape_uri_string(std::string_view text
 }
 
 bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key, const char* value,
-                                        GError** error) {
+                                        GError** error, bool translated) {
   // Replacing a file needs no right to the file itself, but a write-protected one is meant to stay.
   const auto content = mivo_read_regular_file(filename.c_str());
   if (!content || access(filename.c_str(), W_OK) != 0) {
@@ -124,7 +124,7 @@ bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char*
   }
 
   g_key_file_set_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP,
-                        key_in_users_language(entry.get(), key).c_str(), value);
+                        translated ? key_in_users_language(entry.get(), key).c_str() : key, value);
   return mivo_replace_file(filename, glue::take_string(g_key_file_to_data(entry.get(), nullptr, nullptr)),
                            error);
 }

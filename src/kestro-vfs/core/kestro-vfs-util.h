@@ -26,7 +26,8 @@ std::string kestro_vfs_humanize_size(gint64 size);
                                                                          bool ascii_must_not_be_escaped,
                                                                          GError** error);
 
-// Sets one key of a desktop entry, in the user's language if the entry has it in that language. The file is
-// replaced atomically.
+// Sets one key of a desktop entry: a translated key in the user's language if the entry has it in that
+// language, any other key as it is named. The file is replaced atomically.
 [[nodiscard]] bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key,
-                                                      const char* value, GError** error);
+                                                      const char* value, GError** error,
+                                                      bool translated = true);
