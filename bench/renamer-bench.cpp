@@ -3,10 +3,12 @@
 #include <filesystem>
 
 #include "bench/support/bench.h"
+#include "kestro-sbr/kestro-sbr-date-renamer.h"
 #include "kestro-sbr/kestro-sbr-number-renamer.h"
 #include "kestro-sbr/kestro-sbr-replace-renamer.h"
 #include "kestro/renamer/kestro-renamer-model.h"
 #include "kestro/renamer/kestro-renamer-progress.h"
+#include "support/jpeg.h"
 #include "support/vfs.h"
 
 namespace {
@@ -77,6 +79,36 @@ Times measure(const std::string& folder) {
   times.run = bench::seconds([&] { kestro_renamer_progress_run(progress.get(), pairs); });
   EXPECT_TRUE(test::exists(folder + "/" + pairs.back().name));
   return times;
+}
+
+// Until the model offers every new name.
+void await_preview(KestroRenamerModel* model) {
+  while (!kestro_renamer_model_get_can_rename(model)) g_main_context_iteration(nullptr, TRUE);
+}
+
+TEST(Renamer, DatesTakenAreReadOncePerPicture) {
+  test::start_display();
+  const test::RunningVfs vfs;
+  const std::string folder = test::make_folder("pictures");
+  const std::string picture = test::jpeg_with_texts({{0x9003, "2009:05:06 12:00:00"}});
+  for (int i = 0; i < 10'000; ++i) test::write_file(glue::format("pictures/IMG_%d.jpg", i), picture);
+  const KestroFileList files = files_in(folder);
+  const auto model = kestro_renamer_model_new();
+  const auto renamer = glue::sink(KESTRO_SBR_DATE_RENAMER(kestro_sbr_date_renamer_new()));
+  kestro_sbr_date_renamer_set_mode(renamer.get(), KESTRO_SBR_DATE_MODE_TAKEN);
+  for (const auto& file : files) kestro_renamer_model_insert(model.get(), file.get(), -1);
+
+  const double first = bench::seconds([&] {
+    kestro_renamer_model_set_renamer(model.get(), KESTROX_RENAMER(renamer.get()));
+    await_preview(model.get());
+  });
+  std::string format = "%Y";
+  const double again = bench::best_seconds([&] {
+    kestro_sbr_date_renamer_set_format(renamer.get(), (format += '-').c_str());
+    await_preview(model.get());
+  });
+  EXPECT_EQ(kestro_renamer_model_get_pairs(model.get()).size(), files.size());
+  bench::report({"Preview 10,000 dates taken after a keystroke", again}, {"their first reading", first}, 0.3);
 }
 
 TEST(Renamer, LongLists) {
