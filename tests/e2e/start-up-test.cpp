@@ -19,7 +19,7 @@ TEST(StartUp, OptionsThatOpenNothing) {
       {{"--version"}, 0, "Ostranel " OSTRANEL_VERSION " ", ""},
       {{"-V", "--internal-command", "ignored", "--sm-client-id=7", "-q"}, 0, "Ostranel ", ""},
       {{"--help"}, 0, "Usage:", ""},
-      {{"--daemon"}, 0, "", ""},
+      {{"--daemon", "--quit", "--sm-client-id", "7"}, 0, "", ""},
       {{"--no-such-option"}, 1, "", "Kestro: Unknown option --no-such-option"},
       {{"--internal-command"}, 1, "", "Kestro: Missing argument"},
       {{"--bulk-rename", "missing"}, 1, "", "Kestro: "},
@@ -71,8 +71,11 @@ TEST(StartUp, OpensEveryKindOfName) {
 TEST(StartUp, AnOptionForADialogOpensOnlyThat) {
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{"--settings", ".", "missing"}, "File Manager Preferences"},
+      {{"-S"}, "File Manager Preferences"},
       {{"--settings", "--bulk-rename"}, "Bulk Rename - Rename Multiple Files"},
+      {{"-B"}, "Bulk Rename - Rename Multiple Files"},
       {{"-N", "--", test::write_file("a")}, "Rename Multiple Files"},
+      {{"--bulk-rename-native"}, "Rename Multiple Files"},
   };
   for (const auto& [arguments, title] : cases) {
     const Program program(arguments);

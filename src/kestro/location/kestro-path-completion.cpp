@@ -92,10 +92,21 @@ std::string KestroPathCompletion::complete(std::string_view typed, const KestroF
   return common;
 }
 
+// A selection that reaches the end is a completion that the entry proposed, or text that typing replaces:
+// the list offers what the typed part can become, from the folder that it was typed in.
+std::string KestroPathCompletion::typed_text() const {
+  int start = 0;
+  int end = 0;
+  if (gtk_editable_get_selection_bounds(GTK_EDITABLE(entry_), &start, &end) &&
+      end == gtk_entry_get_text_length(entry_))
+    return glue::take_string(gtk_editable_get_chars(GTK_EDITABLE(entry_), 0, start));
+  return gtk_entry_get_text(entry_);
+}
+
 bool KestroPathCompletion::matches(GtkTreeIter* iter) {
-  if (const char* text = gtk_entry_get_text(entry_); matched_text_ != text) {
-    matched_text_ = text;
+  if (std::string text = typed_text(); matched_text_ != text) {
     normalized_name_ = normalize(std::string(kestro_path_text_get_name(text)));
+    matched_text_ = std::move(text);
   }
   return normalized_name_.empty() ||
          normalize(get_name(GTK_TREE_MODEL(model_.get()), iter)).starts_with(normalized_name_);

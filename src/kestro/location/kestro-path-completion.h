@@ -23,6 +23,7 @@ class KestroPathCompletion {
   std::string complete(std::string_view typed, const KestroFile* current) const;
 
  private:
+  std::string typed_text() const;
   bool matches(GtkTreeIter* iter);
 
   GtkEntry* entry_;

@@ -34,8 +34,8 @@ constexpr StandardFolder kStandardFolders[] = {
     {"open-music", KESTRO_STOCK_MUSIC, "Music", N_("Music"), N_("Go to the music folder")},
     {"open-pictures", KESTRO_STOCK_PICTURES, "Pictures", N_("Pictures"), N_("Go to the pictures folder")},
     {"open-public", KESTRO_STOCK_PUBLIC, "Public", N_("Public"), N_("Go to the public folder")},
-    {"open-templates", KESTRO_STOCK_TEMPLATES, "Templates", N_("Templates"), N_("Go to the templates folder"),
-     show_about_templates},
+    {"open-templates", KESTRO_STOCK_TEMPLATES, "Templates", N_("T_emplates"),
+     N_("Go to the templates folder"), show_about_templates},
     {"open-videos", KESTRO_STOCK_VIDEOS, "Videos", N_("Videos"), N_("Go to the videos folder")},
 };
 

@@ -116,10 +116,23 @@ TEST_F(LocationEntry, TabAcceptsOrCompletes) {
 }
 
 TEST_F(LocationEntry, ChoosingFromTheListReplacesTheName) {
+  const auto listed = [] {
+    GtkWidget* list = gtk_grab_get_current();
+    if (!GTK_IS_WINDOW(list)) return -1;
+    GtkWidget* rows = test::find_widgets(list, GTK_TYPE_TREE_VIEW).at(0);
+    return gtk_tree_model_iter_n_children(gtk_tree_view_get_model(GTK_TREE_VIEW(rows)), nullptr);
+  };
+  start("~/");
+  test::type_text("v");
+  EXPECT_EQ(text(), "~/v[ideos/]");
+  ASSERT_TRUE(test::run_until([&] { return listed() >= 0; }));
+  EXPECT_EQ(listed(), 1) << "what the typed name can become, not all that the completed folder holds";
+  test::press_keys("Escape");
+
   start("~/");
   test::type_text("mu");
-  const auto list_is_shown = [] { return GTK_IS_WINDOW(gtk_grab_get_current()); };
-  ASSERT_TRUE(test::run_until(list_is_shown));
+  ASSERT_TRUE(test::run_until([&] { return listed() >= 0; }));
+  EXPECT_EQ(listed(), 2);
   test::press_keys("Down Down Return");
   EXPECT_EQ(text(), "~/musical/");
 }
