@@ -45,6 +45,19 @@ TEST_F(FileWork, BrowseBackAndForthAndOpenAFile) {
   await_folder("home");
 }
 
+TEST_F(FileWork, TypeALocationThatCompletesItself) {
+  program->press("ctrl+l");
+  program->type(test::path("t"));
+  program->press("Return");
+  await_folder("to");
+  program->press("ctrl+l");
+  program->type(test::path("fr"));
+  program->press("Tab");
+  program->type("notes.memo");
+  program->press("Return");
+  EXPECT_THAT(test::await_launches(1), ElementsAre("editor notes.memo"));
+}
+
 TEST_F(FileWork, CopyThenMoveOverTheCopy) {
   program->press("ctrl+a ctrl+c");
   go_to("to");
