@@ -47,6 +47,12 @@ void kestro_gtk_menu_run(GtkMenu* menu, gpointer parent, GtkMenuPositionFunc pos
   const auto quit = [&loop] { g_main_loop_quit(loop.get()); };
   const glue::Connection endings[]{glue::connect(menu, "deactivate", quit), glue::connect(menu, "hide", quit),
                                    glue::connect(menu, "destroy", quit)};
+  // Nothing is attached to the widget, so its window could go while the menu stays up, holding the grab and
+  // this loop; the menu goes with it instead.
+  glue::Connection parent_destroyed;
+  if (GTK_IS_WIDGET(parent))
+    parent_destroyed =
+        glue::connect(parent, "destroy", [menu] { gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu)); });
   gtk_menu_popup(menu, nullptr, nullptr, position, position_data, button, time);
 
   // When the pointer cannot be grabbed, GTK silently shows nothing, and none of the signals would ever come.

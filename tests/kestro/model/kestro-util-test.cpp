@@ -67,6 +67,24 @@ TEST(MenuRun, LastsUntilTheMenuClosesAndThenFreesIt) {
   EXPECT_FALSE(menu);
 }
 
+TEST(MenuRun, EndsWhenTheWindowOfItsWidgetGoes) {
+  test::start_display();
+  GtkWidget* button = gtk_button_new();
+  const glue::Weak<GtkWidget> window(test::show_in_window(button, 100, 100));
+  const glue::Weak<GtkMenu> menu(new_menu());
+  const auto closer = test::when([&] { return gtk_widget_get_mapped(GTK_WIDGET(menu.get())); },
+                                 [&] { gtk_widget_destroy(window.get()); });
+  const auto stuck =
+      test::when([&] { return !window && menu && gtk_widget_get_mapped(GTK_WIDGET(menu.get())); },
+                 [&] {
+                   ADD_FAILURE() << "The menu stayed up without its window";
+                   gtk_menu_shell_cancel(GTK_MENU_SHELL(menu.get()));
+                 });
+  kestro_gtk_menu_run(menu.get(), button, nullptr, nullptr, 0, GDK_CURRENT_TIME);
+  EXPECT_FALSE(window);
+  EXPECT_FALSE(menu);
+}
+
 TEST(MenuRun, ReturnsWhenAnotherProgramHoldsThePointer) {
   test::start_display();
   GdkDisplay* other = gdk_display_open(gdk_display_get_name(gdk_display_get_default()));
