@@ -9,6 +9,7 @@
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/model/kestro-pango-extensions.h"
 #include "qel/qel-binding.h"
+#include "qel/qel-icon-names.h"
 
 struct KestroProgressDialog {
   GtkDialog parent;
@@ -79,10 +80,23 @@ void dispose(GObject* object) {
   G_OBJECT_CLASS(kestro_progress_dialog_parent_class)->dispose(object);
 }
 
+// For a named icon, GTK hands the window manager every size that the theme has, and the largest do not fit
+// into one request to the display. One icon of the usual size stands for the name, which stays.
+void realize(GtkWidget* widget) {
+  constexpr int kIconSize = 48;
+  GtkWindow* window = GTK_WINDOW(widget);
+  if (const char* name = gtk_window_get_icon_name(window)) {
+    GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(widget));
+    gtk_window_set_icon(window, qel_icon_name_load(theme, name, kIconSize).get());
+  }
+  GTK_WIDGET_CLASS(kestro_progress_dialog_parent_class)->realize(widget);
+}
+
 }  // namespace
 
 static void kestro_progress_dialog_class_init(KestroProgressDialogClass* klass) {
   G_OBJECT_CLASS(klass)->dispose = dispose;
+  GTK_WIDGET_CLASS(klass)->realize = realize;
   GTK_DIALOG_CLASS(klass)->response = respond;
   glue::install_properties<KestroProgressDialog>(
       klass, {{g_param_spec_object("job", "job", "job", KESTRO_VFS_TYPE_JOB, glue::kReadWrite),

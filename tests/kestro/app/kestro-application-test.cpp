@@ -65,6 +65,21 @@ TEST_F(Application, AQuestionShowsTheProgressDialogAndItsCancelStopsTheJob) {
   EXPECT_EQ(test::read_file("target/a"), "target/a");
 }
 
+TEST_F(Application, AFailedJobShowsItsDialogWithTheIconOfTheOperation) {
+  test::make_folder("there");
+  dialogs.expect(GTK_RESPONSE_CLOSE, [](GtkWidget* error) {
+    EXPECT_THAT(test::visible_text(error), HasSubstr("File exists"));
+    GtkWidget* progress = test::find_window("Creating directories...");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_STREQ(gtk_window_get_icon_name(GTK_WINDOW(progress)), "folder");
+    GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(progress));
+    ASSERT_NE(icon, nullptr) << "one icon of a size that fits, not every size that the theme has";
+    EXPECT_EQ(gdk_pixbuf_get_width(icon), 48);
+  });
+  kestro_application_mkdir(application.get(), nullptr, test::vfs_paths({"there"}), nullptr);
+  await_jobs();
+}
+
 TEST_F(Application, OneTimerShowsTheDialogsThatAreStillThere) {
   auto* lasting = glue::create<GtkWindow>(KESTRO_TYPE_PROGRESS_DIALOG);
   kestro_application_take_window(application.get(), lasting);
