@@ -38,6 +38,9 @@ int border_of(Bar* self) {
 
 bool accept_focus(KestroLocationBar* bar, const char* initial_text) {
   auto* entry = GTK_ENTRY(KESTRO_LOCATION_ENTRY(bar)->state.path_entry.get());
+  // Out of sight, as in a toolbar without room for it, the text would be typed blind, and GTK would hand the
+  // keys to an entry that may never have been realized. The window asks with its dialog instead.
+  if (!gtk_widget_is_drawable(GTK_WIDGET(entry))) return false;
   gtk_widget_grab_focus(GTK_WIDGET(entry));
   if (initial_text) gtk_entry_set_text(entry, initial_text);
   gtk_editable_select_region(GTK_EDITABLE(entry), initial_text ? -1 : 0, -1);

@@ -1,6 +1,7 @@
 #include "kestro/app/kestro-program.h"
 #include "kestro/location/kestro-location-buttons.h"
 #include "kestro/location/kestro-location-entry.h"
+#include "kestro/location/kestro-path-entry.h"
 #include "kestro/side-pane/kestro-side-pane.h"
 #include "kestro/views/kestro-clipboard-manager.h"
 #include "kestro/views/kestro-component.h"
@@ -353,6 +354,20 @@ TEST_F(Window, WithoutAnEntryALocationIsTypedIntoADialog) {
 
   dialogs.expect(GTK_RESPONSE_ACCEPT, [&](GtkWidget*) { gtk_widget_destroy(window); });
   activate("open-location");
+}
+
+TEST_F(Window, AnEntryThatFindsNoRoomInTheToolbarLeavesTheLocationToADialog) {
+  set_preference("show-toolbar", TRUE);
+  set_preference("last-window-width", 250);
+  open("");
+  GtkWidget* entry = child(KESTRO_TYPE_PATH_ENTRY);
+  ASSERT_TRUE(entry && gtk_widget_get_ancestor(entry, GTK_TYPE_TOOLBAR));
+  ASSERT_FALSE(gtk_widget_get_mapped(entry));
+  dialogs.expect(GTK_RESPONSE_CANCEL);
+  activate("open-location");
+  EXPECT_THAT(dialogs.texts(), ElementsAre(HasSubstr("Location:")));
+  EXPECT_FALSE(gtk_widget_has_focus(entry));
+  test::press_keys("a");  // GTK would hand it to the entry, which may never have been realized
 }
 
 TEST_F(Window, BookmarksHaveNumberedAccelerators) {
