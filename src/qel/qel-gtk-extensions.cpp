@@ -22,6 +22,14 @@ void qel_qel_object_destroy_later(GtkObject* object) {
   glue::idle(G_PRIORITY_HIGH, [held = glue::sink(object)] { gtk_object_destroy(held.get()); }).detach();
 }
 
+void qel_widget_end_grabs(GtkWidget* widget) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
+  if (!GTK_IS_WINDOW(toplevel) || !gtk_window_has_group(GTK_WINDOW(toplevel))) return;
+  // A copy, since each removal changes the list.
+  for (GtkWidget* holder : glue::list_items<GtkWidget>(gtk_window_get_group(GTK_WINDOW(toplevel))->grabs))
+    if (holder == widget || gtk_widget_is_ancestor(holder, widget)) gtk_grab_remove(holder);
+}
+
 void qel_widget_emit_focus_change(GtkWidget* widget, bool in) {
   const auto event = glue::own(gdk_event_new(GDK_FOCUS_CHANGE));
   event->focus_change.window = glue::retain(gtk_widget_get_window(widget)).release();

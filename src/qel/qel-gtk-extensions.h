@@ -15,5 +15,10 @@ void qel_qel_object_destroy_later(GtkObject* object);
 // Makes a widget believe that it gained or lost the focus, as an entry in a popup window needs.
 void qel_widget_emit_focus_change(GtkWidget* widget, bool in);
 
+// Ends the GTK grabs that the widget or a widget inside it holds, as one must before taking it out of a
+// window that has a group of its own: GTK ends the grab of a destroyed widget only in the group of the
+// window that the widget is in by then, so the old group would keep pointing at freed memory.
+void qel_widget_end_grabs(GtkWidget* widget);
+
 // Whether an absolute path loads as an image, or the default theme can show a name. Warns when not.
 bool qel_icon_name_is_available(const char* icon);

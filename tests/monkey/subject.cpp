@@ -19,12 +19,15 @@ constexpr int kPatienceMilliseconds = 45'000;
 
 constexpr const char* kSigns[] = {"WARNING", "CRITICAL", "ERROR", "runtime error", "X Window System error"};
 
-// True reports of what the monkey did to the disk: it fills it, and locks its own home.
+// True reports of what the monkey did to the disk: it fills it, locks its own home, and types commands that
+// do not exist. Then a fault of GTK's file chooser, which cannot date a file from after the year 65535.
 constexpr const char* kExcused[] = {
     "Failed to store kestro preferences",
     "Failed to store thumbnail",
     "/.gtk-bookmarks'",
     "No space left on device",
+    "points to inexistent executable name",
+    "g_date_set_time_t: assertion",
 };
 
 const std::vector<std::string> kCommandLines[] = {

@@ -8,6 +8,7 @@
 #include "kestro/window/kestro-statusbar.h"
 #include "kestro/window/kestro-window-private.h"
 #include "qel/qel-binding.h"
+#include "qel/qel-gtk-extensions.h"
 
 namespace {
 
@@ -88,10 +89,13 @@ void kestro_window_restore_bars(KestroWindow* self) {
 
 void kestro_window_destroy_location_bars(KestroWindow* self) {
   auto& s = self->state;
-  for (GtkWidget* bar : std::exchange(s.location_bars, {})) gtk_widget_destroy(bar);
-  for (GtkWidget* item : std::exchange(s.toolbar_items, {})) gtk_widget_destroy(item);
+  for (GtkWidget* bar : std::exchange(s.location_bars, {})) kestro_window_destroy_child(bar);
+  for (GtkWidget* item : std::exchange(s.toolbar_items, {})) kestro_window_destroy_child(item);
   // The toolbar itself is the UI manager's.
-  if (s.toolbar) gtk_container_remove(GTK_CONTAINER(s.table), std::exchange(s.toolbar, nullptr));
+  if (s.toolbar) {
+    qel_widget_end_grabs(s.toolbar);
+    gtk_container_remove(GTK_CONTAINER(s.table), std::exchange(s.toolbar, nullptr));
+  }
 }
 
 void kestro_window_rebuild_location_bars(KestroWindow* self) {

@@ -7,6 +7,7 @@
 #include "kestro/window/kestro-throbber.h"
 #include "kestro/window/kestro-window-private.h"
 #include "qel/qel-binding.h"
+#include "qel/qel-gtk-extensions.h"
 
 GLUE_DEFINE_TYPE(KestroWindow, kestro_window, GTK_TYPE_WINDOW)
 
@@ -267,5 +268,7 @@ void kestro_window_attach(KestroWindow* self, GtkWidget* child, KestroWindowRow 
 }
 
 void kestro_window_destroy_child(GtkWidget*& child) {
-  if (child) gtk_widget_destroy(std::exchange(child, nullptr));
+  if (!child) return;
+  qel_widget_end_grabs(child);  // a list that is dragging a rubber band holds one
+  gtk_widget_destroy(std::exchange(child, nullptr));
 }

@@ -278,6 +278,21 @@ TEST_F(Window, OneSidePaneAtATime) {
   EXPECT_TRUE(kestro_view_get_show_hidden(view()));
 }
 
+// A widget in the middle of a gesture holds a grab. Its window has a group of its own, where GTK would
+// leave the grab of a destroyed widget behind, and pass the next event to freed memory.
+TEST_F(Window, ComponentsTakeTheirGrabsAlong) {
+  open("");
+  test::press_keys("ctrl+t");
+  for (auto [type, keys] : {std::pair{KESTRO_TYPE_SIDE_PANE, "F9"}, {KESTRO_TYPE_VIEW, "ctrl+alt+d"}}) {
+    GtkWidget* holder = nullptr;
+    for (GtkWidget* widget : test::find_widgets(child(type), GTK_TYPE_WIDGET))
+      if (gtk_widget_get_mapped(widget)) holder = widget;
+    gtk_grab_add(holder);
+    test::press_keys(keys);
+    EXPECT_EQ(gtk_window_group_get_current_grab(gtk_window_get_group(GTK_WINDOW(window))), nullptr) << keys;
+  }
+}
+
 TEST_F(Window, TheStatusbarShowsMenuTooltipsOverTheViewsText) {
   test::write_file("a");
   open("");

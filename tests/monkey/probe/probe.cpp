@@ -143,8 +143,14 @@ std::string ancestry(GtkWidget* widget) {
 void describe_event() {
   GdkEvent* event = gtk_get_current_event();
   if (!event) return;
-  g_printerr("Event of type %d for:%s\nGrab:%s\n", event->type, ancestry(gtk_get_event_widget(event)).c_str(),
-             ancestry(gtk_grab_get_current()).c_str());
+  GtkWidget* target = gtk_get_event_widget(event);
+  GtkWidget* toplevel = target ? gtk_widget_get_toplevel(target) : nullptr;
+  GtkWidget* focus = GTK_IS_WINDOW(toplevel) ? gtk_window_get_focus(GTK_WINDOW(toplevel)) : nullptr;
+  g_printerr("Event of type %d for:%s\nFocus (%s):%s\nGrab:%s\n", event->type, ancestry(target).c_str(),
+             !focus                           ? "none"
+             : gtk_widget_get_realized(focus) ? "realized"
+                                              : "not realized",
+             ancestry(focus).c_str(), ancestry(gtk_grab_get_current()).c_str());
   gdk_event_free(event);
 }
 
@@ -158,12 +164,27 @@ GLogWriterOutput log_with_stack(GLogLevelFlags level, const GLogField* fields, g
   return result;
 }
 
+// Events then reach a menu that has no window. Says who took the window away.
+gboolean on_unrealize(GSignalInvocationHint*, guint, const GValue* values, gpointer) {
+  auto* widget = GTK_WIDGET(g_value_get_object(values));
+  if (!GTK_IS_MENU(widget) || !gtk_widget_get_visible(widget)) return TRUE;
+  GtkWidget* attached = gtk_menu_get_attach_widget(GTK_MENU(widget));
+  g_printerr("A menu that is shown loses its window. It belongs to:%s\n", ancestry(attached).c_str());
+#ifdef __SANITIZE_ADDRESS__
+  __sanitizer_print_stack_trace();
+#endif
+  return TRUE;
+}
+
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void gtk_module_init(int*, char***) {
   g_unsetenv("GTK_MODULES");
   fcntl(monkey::kProbeDescriptor, F_SETFD, FD_CLOEXEC);
   g_log_set_writer_func(log_with_stack, nullptr, nullptr);
+  g_type_class_ref(GTK_TYPE_WIDGET);  // for its signals, and for good
+  g_signal_add_emission_hook(g_signal_lookup("unrealize", GTK_TYPE_WIDGET), 0, on_unrealize, nullptr,
+                             nullptr);
   // After input and drawing, but not after work in the background, which the monkey is meant to interrupt.
   g_unix_fd_add_full(G_PRIORITY_DEFAULT_IDLE, monkey::kProbeDescriptor, G_IO_IN, answer, nullptr, nullptr);
 }
