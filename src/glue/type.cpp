@@ -1,14 +1,22 @@
 #include "glue/type.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace glue {
 namespace {
 
-// The type system keeps pointing into the result for the life of the process.
+// The type system keeps pointing into the result for the life of the process, and so does the list that
+// holds it. Types may be registered from any thread.
 template <typename T>
 T* permanent_copy(std::initializer_list<T> values) {
-  T* copy = g_new0(T, values.size() + 1);
+  static std::mutex guard;
+  static auto* const kept = new std::vector<std::unique_ptr<T[]>>;
+  const std::scoped_lock lock(guard);
+  // Value-initialised, so that a zeroed element ends the array.
+  T* copy = kept->emplace_back(std::make_unique<T[]>(values.size() + 1)).get();
   std::copy(values.begin(), values.end(), copy);
   return copy;
 }

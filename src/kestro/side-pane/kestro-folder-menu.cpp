@@ -124,7 +124,10 @@ void KestroFolderMenu::add_volume_and_trash_items() {
 }
 
 void KestroFolderMenu::add_extension_items() {
-  if (!place_.file || kestro_file_is_trashed(place_.file.get())) return;
+  // A bookmark may have come to name a file, which has no folder actions.
+  if (!place_.file || kestro_file_is_trashed(place_.file.get()) ||
+      !kestro_file_is_directory(place_.file.get()))
+    return;
   kestro_provider_actions_append(menu_.get(), kestro_provider_actions_for_folder(widget_, place_.file.get()));
 }
 

@@ -133,8 +133,12 @@ gboolean answer(int socket, GIOCondition, gpointer) {
   return send(socket, packet.c_str(), packet.size() + 1, MSG_NOSIGNAL) > 0;
 }
 
+// The first says whether it can take events.
 std::string ancestry(GtkWidget* widget) {
-  std::string types;
+  std::string types = !widget                            ? ""
+                      : !gtk_widget_get_realized(widget) ? " (not realized)"
+                      : !gtk_widget_get_mapped(widget)   ? " (not mapped)"
+                                                         : "";
   for (; widget; widget = gtk_widget_get_parent(widget)) types.append(" ").append(G_OBJECT_TYPE_NAME(widget));
   return types;
 }
@@ -146,11 +150,11 @@ void describe_event() {
   GtkWidget* target = gtk_get_event_widget(event);
   GtkWidget* toplevel = target ? gtk_widget_get_toplevel(target) : nullptr;
   GtkWidget* focus = GTK_IS_WINDOW(toplevel) ? gtk_window_get_focus(GTK_WINDOW(toplevel)) : nullptr;
-  g_printerr("Event of type %d for:%s\nFocus (%s):%s\nGrab:%s\n", event->type, ancestry(target).c_str(),
-             !focus                           ? "none"
-             : gtk_widget_get_realized(focus) ? "realized"
-                                              : "not realized",
-             ancestry(focus).c_str(), ancestry(gtk_grab_get_current()).c_str());
+  GtkWidget* grab = gtk_grab_get_current();
+  GtkWidget* attached = GTK_IS_MENU(grab) ? gtk_menu_get_attach_widget(GTK_MENU(grab)) : nullptr;
+  g_printerr("Event of type %d for:%s\nFocus:%s\nGrab:%s\nThe grab's menu belongs to:%s\n", event->type,
+             ancestry(target).c_str(), ancestry(focus).c_str(), ancestry(grab).c_str(),
+             ancestry(attached).c_str());
   gdk_event_free(event);
 }
 
