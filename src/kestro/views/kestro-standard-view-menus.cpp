@@ -116,7 +116,7 @@ void run_context_menu(Self* self, bool for_folder, guint button, guint32 time) {
   KestroActionList custom;
   if (!for_folder)
     custom = kestro_provider_actions_for_files(widget, KestroFileList(selected_files(self)));
-  else if (s.directory)
+  else if (s.directory && kestro_file_is_directory(s.directory.get()))  // it may just have become a file
     custom = kestro_provider_actions_for_folder(widget, s.directory.get());
   const std::string menu_path = for_folder ? "/folder-context-menu" : "/file-context-menu";
   replace_custom_actions(self, menu_path, custom);
