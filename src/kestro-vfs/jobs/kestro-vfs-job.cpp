@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <array>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <thread>
 
 #include "glue/glue.h"
 #include "kestro-vfs/io/kestro-vfs-io-ops.h"
@@ -12,7 +14,7 @@ GLUE_DEFINE_TYPE(KestroVfsJob, kestro_vfs_job, G_TYPE_OBJECT)
 
 namespace {
 
-constexpr int kMaxThreads = 8;
+constexpr size_t kMaxThreads = 8;
 constexpr int kProgressIntervalMs = 100;
 constexpr size_t kPathsPerPercent = 8;
 
@@ -29,8 +31,57 @@ struct {
   guint ask, ask_replace, error, finished, info_message, infos_ready, new_files, percent;
 } signals;
 
+void run_job(KestroVfsJob* job);
+
+// Up to kMaxThreads workers, started as jobs come and then kept asleep for the next ones. (GLib's pool wakes
+// each of its threads half a second after its last task.)
+class Workers {
+ public:
+  void push(KestroVfsJob* job) {
+    const std::lock_guard guard(lock_);
+    queue_.push_back(job);
+    if (idle_ >= queue_.size())
+      wake_.notify_one();
+    else if (threads_.size() < kMaxThreads)
+      threads_.emplace_back([this] { serve(); });
+  }
+
+  // Waits for the queued jobs and ends the threads.
+  void stop() {
+    {
+      const std::lock_guard guard(lock_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+ private:
+  void serve() {
+    std::unique_lock guard(lock_);
+    for (;;) {
+      ++idle_;
+      wake_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
+      --idle_;
+      if (queue_.empty()) return;
+      KestroVfsJob* job = queue_.front();
+      queue_.pop_front();
+      guard.unlock();
+      run_job(job);
+      guard.lock();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<KestroVfsJob*> queue_;
+  size_t idle_ = 0;
+  std::vector<std::thread> threads_;
+  bool stopping_ = false;
+};
+
 std::mutex job_mutex;
-GThreadPool* job_pool = nullptr;
+Workers* workers = nullptr;  // not destroyed at exit, where a worker may still wait for an answer
 unsigned launched_jobs = 0;  // main thread only
 
 // Never destroyed: that would block the exit of a process that leaves a worker waiting for an answer.
@@ -91,13 +142,15 @@ void source_finalize(GSource* source) {
   glue::adopt(reinterpret_cast<JobSource*>(source)->job).reset();
 }
 
-void run_job(gpointer data, gpointer) {
-  auto* job = static_cast<KestroVfsJob*>(data);
+void run_job(KestroVfsJob* job) {
   // Waits until the launch is complete.
   std::unique_lock lock(job_mutex);
   lock.unlock();
 
-  glue::class_of<KestroVfsJobClass>(job)->execute(job);
+  {
+    const KestroVfsMonitorBatch feeding;
+    glue::class_of<KestroVfsJobClass>(job)->execute(job);
+  }
 
   lock.lock();
   job->state.notifications.clear();
@@ -107,6 +160,8 @@ void run_job(gpointer data, gpointer) {
 }
 
 void notify(KestroVfsJob* job, guint signal, glue::Value parameter) {
+  // Progress comes often, also while a big file is copied and nothing is fed.
+  KestroVfsMonitorBatch::flush(true);
   const std::lock_guard lock(job_mutex);
   for (auto& waiting : job->state.notifications) {
     if (waiting.signal == signal) return std::swap(waiting.parameter, parameter);
@@ -186,7 +241,7 @@ static void kestro_vfs_job_init(KestroVfsJob*) {}
 KestroVfsJob* kestro_vfs_job_launch(KestroVfsJob* job) {
   g_return_val_if_fail(KESTRO_VFS_IS_JOB(job), nullptr);
   g_return_val_if_fail(!job->state.launched, nullptr);
-  g_return_val_if_fail(job_pool != NULL, nullptr);
+  g_return_val_if_fail(workers != nullptr, nullptr);
 
   static GSourceFuncs functions{source_prepare, source_check, source_dispatch, source_finalize};
   const auto source = glue::adopt(g_source_new(&functions, sizeof(JobSource)));
@@ -198,7 +253,7 @@ KestroVfsJob* kestro_vfs_job_launch(KestroVfsJob* job) {
   const std::lock_guard lock(job_mutex);
   job->state.launched = true;
   job->state.running = true;
-  g_thread_pool_push(job_pool, job, nullptr);
+  workers->push(job);
   return job;
 }
 
@@ -213,15 +268,19 @@ bool kestro_vfs_job_cancelled(const KestroVfsJob* job) {
 }
 
 void _kestro_vfs_job_init() {
-  job_pool = g_thread_pool_new(run_job, nullptr, kMaxThreads, FALSE, nullptr);
+  workers = new Workers;
 }
 
 void _kestro_vfs_job_shutdown() {
   while (launched_jobs > 0) g_main_context_iteration(nullptr, TRUE);
-  g_thread_pool_free(std::exchange(job_pool, nullptr), FALSE, TRUE);
+  Workers* stopped = std::exchange(workers, nullptr);
+  stopped->stop();
+  delete stopped;
 }
 
 void _kestro_vfs_job_call_main_thread(KestroVfsJob* job, const std::function<void()>& function) {
+  // A question should find the views up to date.
+  KestroVfsMonitorBatch::flush();
   std::unique_lock lock(job_mutex);
   job->state.emission = &function;
   g_main_context_wakeup(nullptr);

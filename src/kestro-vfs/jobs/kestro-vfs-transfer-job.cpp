@@ -143,6 +143,8 @@ class Transfer {
   bool collect(Node& node, GError** error) {
     KestroVfsFileType type;
     if (!kestro_vfs_io_ops_query_size_and_type(node.path.get(), &node.tree_bytes, &type, error)) return false;
+    // The hint spares the copy of a plain file the check whether it is its own target.
+    _kestro_vfs_path_set_dtype(node.path.get(), type);
     node.is_folder = type == KESTRO_VFS_FILE_TYPE_DIRECTORY;
     if (!node.is_folder) return true;
 

@@ -18,6 +18,10 @@ constexpr guint kKernelDelayMs = 200;
 // A longer queue is delivered in portions, so that the windows stay alive while a job keeps feeding.
 constexpr gint64 kMaxDispatchMicroseconds = 50'000;
 
+// A batch goes out at this size or age, well within the delay of fed events.
+constexpr size_t kBatchSize = 64;
+constexpr gint64 kBatchMicroseconds = 5'000;
+
 // One file as one handle sees it. The handle may have been removed meanwhile, which its id tells.
 struct Subject {
   const Handle* handle;
@@ -41,16 +45,20 @@ struct Notification {
   uint64_t serial;
 };
 
-// First in, first out. An event that only repeats the latest one of its subject is left out; an earlier
-// one does not count, or created, deleted, created would end as deleted.
+// First in, first out. An event that the latest one of its subject already covers is left out: a repeat,
+// or a change of what is still to be announced as created, since whoever hears of the creation reads the
+// file then. An earlier one does not count, or created, deleted, created would end as deleted.
 class NotificationQueue {
  public:
   bool empty() const { return items_.empty(); }
+  uint64_t first_serial() const { return items_.front().serial; }
   uint64_t last_serial() const { return last_serial_; }
 
   void push(Subject subject, KestroVfsMonitorEvent event) {
     const Notification*& latest = latest_[subject];
-    if (latest && latest->event == event) return;
+    if (latest && (latest->event == event || (latest->event == KESTRO_VFS_MONITOR_EVENT_CREATED &&
+                                              event == KESTRO_VFS_MONITOR_EVENT_CHANGED)))
+      return;
     items_.push_back({std::move(subject), event, ++last_serial_});
     latest = &items_.back();
   }
@@ -127,7 +135,12 @@ void dispatch(KestroVfsMonitor* self) {
   auto& s = self->state;
   const gint64 deadline = g_get_monotonic_time() + kMaxDispatchMicroseconds;
   std::unique_lock guard(s.lock);
-  while (!s.queue.empty() && g_get_monotonic_time() < deadline) {
+  // A job feeds its change after the kernel has seen it. Read first, so that the kernel's own reports of it
+  // meet the fed event in the queue and merge with it. What is queued from here on waits for the next
+  // round, for the same reason.
+  if (s.inotify_watch) read_kernel_events(self);
+  const uint64_t last = s.queue.last_serial();
+  while (!s.queue.empty() && s.queue.first_serial() <= last && g_get_monotonic_time() < deadline) {
     const auto [subject, event, serial] = s.queue.pop();
     const auto found = s.handles.find(subject.handle);
     if (found != s.handles.end() && found->second->id == subject.handle_id) {
@@ -222,21 +235,73 @@ KestroVfsPath* kestro_vfs_monitor_handle_get_path(const Handle* handle) {
   return handle->path.get();
 }
 
-void kestro_vfs_monitor_feed(KestroVfsMonitor* monitor, KestroVfsMonitorEvent event, KestroVfsPath* path) {
-  g_return_if_fail(KESTRO_VFS_IS_MONITOR(monitor));
-  g_return_if_fail(event <= KESTRO_VFS_MONITOR_EVENT_DELETED);
-  g_return_if_fail(path != nullptr);
-  auto& s = monitor->state;
-  const std::lock_guard guard(s.lock);
+namespace {
+
+// The lock is held.
+void enqueue_fed(KestroVfsMonitor* self, KestroVfsMonitorEvent event, KestroVfsPath* path) {
+  auto& s = self->state;
   for (auto [item, last] = s.handles_by_path.equal_range(path); item != last; ++item)
-    enqueue(monitor, item->second, event, {}, kFedDelayMs);
+    enqueue(self, item->second, event, {}, kFedDelayMs);
 
   KestroVfsPath* folder = kestro_vfs_path_get_parent(path);
   if (!folder) return;
   for (auto [item, last] = s.handles_by_path.equal_range(folder); item != last; ++item) {
     if (item->second->is_directory)
-      enqueue(monitor, item->second, event, kestro_vfs_path_get_name_view(path), kFedDelayMs);
+      enqueue(self, item->second, event, kestro_vfs_path_get_name_view(path), kFedDelayMs);
   }
+}
+
+// What a thread has fed during its batch and not yet handed over, all for one monitor.
+struct Batch {
+  int depth = 0;
+  glue::Ref<KestroVfsMonitor> monitor;
+  std::vector<std::pair<KestroVfsMonitorEvent, glue::Ref<KestroVfsPath>>> events;
+  gint64 started = 0;
+
+  void flush() {
+    if (events.empty()) return;
+    {
+      const std::lock_guard guard(monitor->state.lock);
+      for (const auto& [event, path] : events) enqueue_fed(monitor.get(), event, path.get());
+    }
+    events.clear();
+    monitor.reset();
+  }
+};
+
+thread_local Batch batch;
+
+}  // namespace
+
+void kestro_vfs_monitor_feed(KestroVfsMonitor* monitor, KestroVfsMonitorEvent event, KestroVfsPath* path) {
+  g_return_if_fail(KESTRO_VFS_IS_MONITOR(monitor));
+  g_return_if_fail(event <= KESTRO_VFS_MONITOR_EVENT_DELETED);
+  g_return_if_fail(path != nullptr);
+  if (batch.depth == 0) {
+    const std::lock_guard guard(monitor->state.lock);
+    return enqueue_fed(monitor, event, path);
+  }
+
+  if (batch.monitor != monitor) batch.flush();
+  if (batch.events.empty()) {
+    batch.monitor = glue::retain(monitor);
+    batch.started = g_get_monotonic_time();
+  }
+  batch.events.emplace_back(event, glue::retain(path));
+  if (batch.events.size() >= kBatchSize) batch.flush();
+  KestroVfsMonitorBatch::flush(true);
+}
+
+KestroVfsMonitorBatch::KestroVfsMonitorBatch() {
+  ++batch.depth;
+}
+
+KestroVfsMonitorBatch::~KestroVfsMonitorBatch() {
+  if (--batch.depth == 0) batch.flush();
+}
+
+void KestroVfsMonitorBatch::flush(bool only_if_old) {
+  if (!only_if_old || g_get_monotonic_time() - batch.started >= kBatchMicroseconds) batch.flush();
 }
 
 void kestro_vfs_monitor_feed(KestroVfsMonitorEvent event, KestroVfsPath* path) {
@@ -245,6 +310,7 @@ void kestro_vfs_monitor_feed(KestroVfsMonitorEvent event, KestroVfsPath* path) {
 
 void kestro_vfs_monitor_wait(KestroVfsMonitor* monitor) {
   g_return_if_fail(KESTRO_VFS_IS_MONITOR(monitor));
+  batch.flush();
   auto& s = monitor->state;
   std::unique_lock guard(s.lock);
   s.delivered.wait(guard, [&s, awaited = s.queue.last_serial()] { return s.delivered_serial >= awaited; });

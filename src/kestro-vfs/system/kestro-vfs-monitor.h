@@ -42,8 +42,23 @@ void kestro_vfs_monitor_feed(KestroVfsMonitor* monitor, KestroVfsMonitorEvent ev
 // Feeds the default monitor.
 void kestro_vfs_monitor_feed(KestroVfsMonitorEvent event, KestroVfsPath* path);
 
-// Blocks until everything fed so far has been delivered. Never call it on the main thread.
+// Blocks until everything fed so far has been delivered, this thread's batch included. Never call it on the
+// main thread.
 void kestro_vfs_monitor_wait(KestroVfsMonitor* monitor);
+
+// While one lives, what its thread feeds goes to the monitor in groups, which spares a busy job the monitor's
+// lock for every file. A group goes out once it is full or a few milliseconds old, before the thread waits
+// for the monitor or the main thread, and when the batch ends. Batches nest.
+class KestroVfsMonitorBatch {
+ public:
+  KestroVfsMonitorBatch();
+  ~KestroVfsMonitorBatch();
+  KestroVfsMonitorBatch(const KestroVfsMonitorBatch&) = delete;
+  KestroVfsMonitorBatch& operator=(const KestroVfsMonitorBatch&) = delete;
+
+  // Hands over what this thread has fed, now or, with `only_if_old`, if it has waited long enough.
+  static void flush(bool only_if_old = false);
+};
 
 // A handle of the default monitor that is removed when it is replaced or destroyed.
 class KestroVfsWatch {

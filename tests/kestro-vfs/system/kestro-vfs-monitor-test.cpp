@@ -62,11 +62,24 @@ using Monitor = test::VfsTest;
 
 TEST_F(Monitor, FedEventsReachTheFileAndItsFolderInOrderWithoutRepeats) {
   Recorder file("a/b"), folder("a/"), folder_as_file("a");
-  for (const auto event : {kCreated, kCreated, kDeleted, kCreated, kChanged, kChanged}) feed(event, "a/b");
-  const Events expected{"created a/b", "deleted a/b", "created a/b", "changed a/b"};
+  for (const auto event : {kCreated, kCreated, kDeleted, kChanged, kCreated, kChanged}) feed(event, "a/b");
+  // The last change is news to nobody: it comes before the creation has been told.
+  const Events expected{"created a/b", "deleted a/b", "changed a/b", "created a/b"};
   EXPECT_EQ(file.take(), expected);
   EXPECT_EQ(folder.take(), expected);
   EXPECT_THAT(folder_as_file.take(), IsEmpty());
+  feed(kChanged, "a/b");
+  EXPECT_THAT(file.take(), ElementsAre("changed a/b"));
+}
+
+TEST_F(Monitor, AFileThatIsWrittenAndFedArrivesOnce) {
+  test::make_folder("d");
+  Recorder folder("d/");
+  for (const char* name : {"d/a", "d/b"}) {
+    append(name);
+    feed(kCreated, name);
+  }
+  EXPECT_THAT(folder.take(), ElementsAre("created d/a", "created d/b"));
 }
 
 TEST_F(Monitor, KernelFilesAreNotWatched) {
@@ -167,6 +180,25 @@ TEST_F(Monitor, WaitReturnsOnceEarlierEventsAreDelivered) {
   });
   ASSERT_TRUE(test::run_until([&] { return seen >= 0; }));
   EXPECT_EQ(seen, 3);
+}
+
+TEST_F(Monitor, ABatchHandsItsFeedsOverBeforeWaitingAndAtItsEnd) {
+  const auto monitor = kestro_vfs_monitor_get_default();
+  std::atomic<int> delivered = 0, seen_after_wait = -1;
+  const auto watch = KestroVfsWatch::directory(vfs_path("d").get(), [&](auto...) { ++delivered; });
+  std::jthread job([&] {
+    const KestroVfsMonitorBatch batch;
+    {
+      const KestroVfsMonitorBatch inner;
+      feed(kCreated, "d/a");
+    }
+    feed(kCreated, "d/b");
+    kestro_vfs_monitor_wait(monitor.get());
+    seen_after_wait = delivered.load();
+    feed(kCreated, "d/c");
+  });
+  ASSERT_TRUE(test::run_until([&] { return seen_after_wait >= 0 && delivered == 3; }));
+  EXPECT_EQ(seen_after_wait, 2);
 }
 
 TEST_F(Monitor, EndlessFeedingLeavesRoomForIdleWork) {
