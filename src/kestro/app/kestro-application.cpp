@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <ctime>
 
 #include "kestro-vfs/system/extra-resource.h"
 #include "kestro/app/kestro-application-private.h"
 #include "kestro/app/kestro-file-launch.h"
 #include "kestro/app/kestro-launcher.h"
+#include "kestro/app/kestro-progress-dialog.h"
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/model/kestro-util.h"
 #include "kestro/renamer/kestro-renamer-dialog.h"
@@ -19,6 +21,11 @@ constexpr const char* kAcceleratorMap = "Kestro/accels.scm";
 void forget_window(KestroApplication* self, GtkWidget* window) {
   auto& s = self->state;
   std::erase_if(s.toplevels, [window](const auto& toplevel) { return toplevel.window == window; });
+  // Once the last progress dialog has gone, its timer would only wake the program, and would show the next
+  // job's dialog before that job had its delay.
+  if (std::ranges::none_of(s.toplevels,
+                           [](const auto& toplevel) { return KESTRO_IS_PROGRESS_DIALOG(toplevel.window); }))
+    s.progress_timer.reset();
   // A window can come and go before the main loop starts.
   if (s.toplevels.empty() && !s.daemon && gtk_main_level() > 0) gtk_main_quit();
 }

@@ -87,6 +87,18 @@ TEST_F(Application, OneTimerShowsTheDialogsThatAreStillThere) {
   EXPECT_TRUE(test::run_until([&] { return gtk_widget_get_visible(GTK_WIDGET(lasting)); }));
 }
 
+TEST_F(Application, AJobThatEndsInTimeLeavesNoTimerForTheNextDialog) {
+  kestro_application_mkdir(application.get(), nullptr, test::vfs_paths({"folder"}), nullptr);
+  await_jobs();
+  auto* later = glue::create<GtkWindow>(KESTRO_TYPE_PROGRESS_DIALOG);
+  kestro_application_take_window(application.get(), later);
+  bool past_delay = false;
+  const auto marker = glue::timeout(G_PRIORITY_DEFAULT, 1000, [&] { past_delay = true; });
+  ASSERT_TRUE(test::run_until([&] { return past_delay; }));
+  EXPECT_FALSE(gtk_widget_get_visible(GTK_WIDGET(later)));
+  gtk_widget_destroy(GTK_WIDGET(later));
+}
+
 TEST_F(Application, TheRootCannotBeASource) {
   test::write_file("a");
   dialogs.expect(GTK_RESPONSE_CLOSE);
