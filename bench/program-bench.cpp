@@ -252,7 +252,8 @@ TEST_F(WholeProgram, PastesAndDeletesManyFiles) {
   });
 
   std::string offer = "copy";
-  for (const std::string& name : test::list_folder(source)) offer += "\nfile://" + source + "/" + name;
+  const std::vector<std::string> names = test::list_folder(source);
+  for (const std::string& name : names) offer += "\nfile://" + source + "/" + name;
   test::spawn({"xclip", "-selection", "clipboard", "-t", "x-special/gnome-copied-files",
                test::write_file("offer", offer)});
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());
@@ -269,11 +270,16 @@ TEST_F(WholeProgram, PastesAndDeletesManyFiles) {
   double pasting_wait = 0;
   const auto pressed = Clock::now();
   test::press_keys("ctrl+v");
-  const double pasted = since(pressed, await_rest(program, [&] {
-                                if (count_files(shown) != kPastedFiles) return false;
-                                pasting_wait = pasting.stop();
-                                return true;
-                              }));
+  // Listing 20,000 names holds the folder's lock and stalls the very copies that it counts. So the count
+  // waits until the file that the paste copies last, the last one offered, has arrived.
+  const std::string last_offered = shown + "/" + names.back();
+  const double pasted = since(
+      pressed, await_rest(program, [&] {
+        if (!g_file_test(last_offered.c_str(), G_FILE_TEST_EXISTS) || count_files(shown) != kPastedFiles)
+          return false;
+        pasting_wait = pasting.stop();
+        return true;
+      }));
   bench::report({"paste 20,000 small files into the shown folder", pasted}, copying, 1.5);
   bench::report_amount("paste 20,000 small files: longest wait for an answer to a ping", pasting_wait * 1000,
                        100, "ms");
