@@ -9,7 +9,6 @@
 #include "libmivo4util/mivo-resource.h"
 #include "libmivo4util/mivo-utils.h"
 #include "qel/qel-gtk-extensions.h"
-#include "qel/qel-icon-names.h"
 #include "qel/qel-list-model.h"
 
 namespace {
@@ -30,7 +29,7 @@ class StockIcons {
     Entry& entry = entries_[icon];
     if (!std::exchange(entry.tried, true) && qel_icon_name_is_available(icon.c_str())) {
       entry.id = glue::format("kestro-uca-%p", static_cast<void*>(&entry));
-      add(entry.id.c_str(), icon.c_str());
+      qel_gtk_icon_factory_add_icon(factory_.get(), entry.id.c_str(), icon.c_str());
     }
     return glue::or_null(entry.id);
   }
@@ -45,17 +44,6 @@ class StockIcons {
     std::string id;
     bool tried = false;
   };
-
-  void add(const char* id, const char* icon) {
-    const auto source = glue::own(gtk_icon_source_new());
-    if (g_path_is_absolute(icon))
-      gtk_icon_source_set_filename(source.get(), icon);
-    else
-      gtk_icon_source_set_icon_name(source.get(), qel_icon_name_resolve(nullptr, icon));
-    const auto set = glue::adopt(gtk_icon_set_new());
-    gtk_icon_set_add_source(set.get(), source.get());
-    gtk_icon_factory_add(factory_.get(), id, set.get());
-  }
 
   glue::Ref<GtkIconFactory> factory_ = glue::adopt(gtk_icon_factory_new());
   glue::StringMap<Entry> entries_;

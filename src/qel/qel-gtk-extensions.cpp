@@ -37,6 +37,17 @@ void qel_widget_emit_focus_change(GtkWidget* widget, bool in) {
   gtk_widget_send_focus_change(widget, event.get());
 }
 
+void qel_gtk_icon_factory_add_icon(GtkIconFactory* factory, const char* stock_id, const char* icon) {
+  const auto source = glue::own(gtk_icon_source_new());
+  if (g_path_is_absolute(icon))
+    gtk_icon_source_set_filename(source.get(), icon);
+  else
+    gtk_icon_source_set_icon_name(source.get(), qel_icon_name_resolve(nullptr, icon));
+  const auto set = glue::adopt(gtk_icon_set_new());
+  gtk_icon_set_add_source(set.get(), source.get());
+  gtk_icon_factory_add(factory, stock_id, set.get());
+}
+
 bool qel_icon_name_is_available(const char* icon) {
   if (g_path_is_absolute(icon)) {
     if (qel_gdk_pixbuf_new_from_file(icon, nullptr)) return true;

@@ -22,3 +22,7 @@ void qel_widget_end_grabs(GtkWidget* widget);
 
 // Whether an absolute path loads as an image, or the default theme can show a name. Warns when not.
 bool qel_icon_name_is_available(const char* icon);
+
+// Makes a stock id of the factory stand for an image file when `icon` is an absolute path, else for a themed
+// icon, by the name that the theme has.
+void qel_gtk_icon_factory_add_icon(GtkIconFactory* factory, const char* stock_id, const char* icon);

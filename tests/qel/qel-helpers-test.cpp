@@ -57,6 +57,37 @@ TEST(IconNames, TheLegacyNameWinsOnlyWhereTheThemeHasIt) {
   EXPECT_STREQ(qel_icon_name_lookup(nullptr, "gnome-fs-directory"), "gnome-fs-directory");
 }
 
+// The bytes of the picture that the stock id of the factory stands for, at that size.
+std::string rendered(GtkIconFactory* factory, const char* stock_id, GtkIconSize size) {
+  const auto image = glue::adopt(gtk_icon_set_render_icon(gtk_icon_factory_lookup(factory, stock_id),
+                                                          gtk_widget_get_default_style(), GTK_TEXT_DIR_NONE,
+                                                          GTK_STATE_NORMAL, size, nullptr, nullptr));
+  if (!image) return {};
+  const int height = gdk_pixbuf_get_height(image.get());
+  return glue::format("%dx%d ", gdk_pixbuf_get_width(image.get()), height) +
+         std::string(reinterpret_cast<const char*>(gdk_pixbuf_get_pixels(image.get())),
+                     gdk_pixbuf_get_rowstride(image.get()) * height);
+}
+
+TEST(IconFactory, AnIconIsAFileOrTheNameThatTheThemeHas) {
+  test::start_display();
+  const auto red = glue::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 3, 2));
+  gdk_pixbuf_fill(red.get(), 0xff0000ff);
+  const std::string file_name = test::path("red.png");
+  ASSERT_TRUE(gdk_pixbuf_save(red.get(), file_name.c_str(), "png", nullptr, nullptr));
+
+  const auto factory = glue::adopt(gtk_icon_factory_new());
+  qel_gtk_icon_factory_add_icon(factory.get(), "from-file", file_name.c_str());
+  qel_gtk_icon_factory_add_icon(factory.get(), "legacy", "gnome-fs-directory");
+  qel_gtk_icon_factory_add_icon(factory.get(), "current", "folder");
+
+  EXPECT_THAT(rendered(factory.get(), "from-file", static_cast<GtkIconSize>(-1)),
+              testing::StartsWith(std::string("3x2 \xff\0\0\xff", 8)));
+  // The theme lacks the legacy name: GTK would warn if that were asked for.
+  EXPECT_EQ(rendered(factory.get(), "legacy", GTK_ICON_SIZE_MENU),
+            rendered(factory.get(), "current", GTK_ICON_SIZE_MENU));
+}
+
 TEST(RadioAction, ActivatesByValue) {
   const auto group = glue::adopt(gtk_action_group_new("group"));
   const GtkRadioActionEntry entries[] = {{.name = "one", .value = 1}, {.name = "two", .value = 2}};

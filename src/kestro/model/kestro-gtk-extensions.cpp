@@ -2,7 +2,7 @@
 
 #include "glue/glue.h"
 #include "kestro/model/kestro-util.h"
-#include "qel/qel-icon-names.h"
+#include "qel/qel-gtk-extensions.h"
 
 void kestro_gtk_action_group_set_action_sensitive(GtkActionGroup* group, const char* name, bool sensitive) {
   gtk_action_set_sensitive(gtk_action_group_get_action(group, name), sensitive);
@@ -23,14 +23,7 @@ void kestro_gtk_widget_set_tooltip(GtkWidget* widget, const char* format, ...) {
 }
 
 void kestro_gtk_icon_factory_insert_icon(GtkIconFactory* factory, const char* stock_id, const char* icon) {
-  const auto source = glue::own(gtk_icon_source_new());
-  if (g_path_is_absolute(icon))
-    gtk_icon_source_set_filename(source.get(), icon);
-  else
-    gtk_icon_source_set_icon_name(source.get(), qel_icon_name_resolve(nullptr, icon));
-  const auto set = glue::adopt(gtk_icon_set_new());
-  gtk_icon_set_add_source(set.get(), source.get());
-  gtk_icon_factory_add(factory, stock_id, set.get());
+  qel_gtk_icon_factory_add_icon(factory, stock_id, icon);
 }
 
 void kestro_gtk_label_set_a11y_relation(GtkLabel* label, GtkWidget* widget) {
