@@ -3,6 +3,8 @@
 #include "glue/glue.h"
 #include "libmivo4util/mivo-rc.h"
 
+GLUE_REFCOUNTED(GHashTable, g_hash_table_ref, g_hash_table_unref);
+
 namespace {
 
 constexpr const char* kResource = "Kestro/renamerrc";
@@ -10,10 +12,10 @@ constexpr const char* kGroup = "Configuration";
 constexpr const char* kModeKey = "LastActiveMode";
 constexpr const char* kRenamerKey = "LastActiveRenamer";
 
-using Table = std::unique_ptr<GHashTable, decltype(&g_hash_table_unref)>;
+using Table = glue::Ref<GHashTable>;
 
 Table new_table() {
-  return {g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free), g_hash_table_unref};
+  return glue::adopt(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free));
 }
 
 GEnumClass* modes() {
