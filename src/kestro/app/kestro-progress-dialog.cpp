@@ -40,10 +40,12 @@ void show_percent(KestroProgressDialog* self, double percent) {
                             kestro_progress_dialog_format_remaining(elapsed, percent).c_str());
 }
 
-// A question needs a visible parent, however young the job is.
+// A question needs a visible parent, however young the job is. It waits until the window manager has put the
+// dialog on the screen, which may free it: only then can the question be placed over it.
 GtkWindow* shown(KestroProgressDialog* self) {
-  gtk_widget_show(GTK_WIDGET(self));
-  return GTK_WINDOW(self);
+  const glue::Weak survivor(self);
+  gtk_widget_show_now(GTK_WIDGET(self));
+  return survivor ? GTK_WINDOW(self) : nullptr;
 }
 
 std::array<glue::Connection, 6> follow_job(KestroProgressDialog* self, KestroVfsJob* job) {

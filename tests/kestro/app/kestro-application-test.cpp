@@ -50,6 +50,17 @@ TEST_F(Application, JobsRunUnderAHiddenDialogAndReportTheirNewFiles) {
   EXPECT_THAT(test::list_folder("target"), ElementsAre("a.txt", "empty", "folder"));
 }
 
+// The window manager places a question over its parent only once the parent is on the screen, which is
+// when the parent has had its map-event.
+gboolean note_question(GSignalInvocationHint*, guint, const GValue* values, gpointer data) {
+  GObject* widget = G_OBJECT(g_value_get_object(&values[0]));
+  if (GTK_IS_DIALOG(widget) && !KESTRO_IS_PROGRESS_DIALOG(widget))
+    static_cast<std::vector<bool>*>(data)->push_back(
+        g_object_get_data(G_OBJECT(gtk_window_get_transient_for(GTK_WINDOW(widget))), "test-mapped") !=
+        nullptr);
+  return TRUE;
+}
+
 TEST_F(Application, AQuestionShowsTheProgressDialogAndItsCancelStopsTheJob) {
   for (const char* name : {"a", "b", "target/a"}) test::write_file(name, name);
   dialogs.expect(KESTRO_VFS_JOB_RESPONSE_YES, [](GtkWidget*) {
@@ -61,8 +72,22 @@ TEST_F(Application, AQuestionShowsTheProgressDialogAndItsCancelStopsTheJob) {
   });
   kestro_application_copy_into(application.get(), nullptr, test::vfs_paths({"a", "b"}),
                                test::vfs_path("target").get(), nullptr);
+  // The job asks no sooner than the main loop runs.
+  std::vector<bool> parent_was_on_screen;
+  const guint map_signal = g_signal_lookup("map", GTK_TYPE_WIDGET);
+  const gulong hook =
+      g_signal_add_emission_hook(map_signal, 0, note_question, &parent_was_on_screen, nullptr);
+  for (GtkWidget* window : glue::take_list<GtkWidget>(gtk_window_list_toplevels())) {
+    if (KESTRO_IS_PROGRESS_DIALOG(window))
+      glue::on(window, "map-event", [window] {
+        g_object_set_data(G_OBJECT(window), "test-mapped", window);
+        return false;
+      });
+  }
   await_jobs();
+  g_signal_remove_emission_hook(map_signal, hook);
   EXPECT_EQ(test::read_file("target/a"), "target/a");
+  EXPECT_THAT(parent_was_on_screen, ElementsAre(true));
 }
 
 TEST_F(Application, AFailedJobShowsItsDialogWithTheIconOfTheOperation) {
