@@ -52,6 +52,8 @@ void end_grabs_of_unshown_menus(GtkWindowGroup* group) {
 }
 
 void handle_event(GdkEvent* event, gpointer /*data*/) {
+  // A paint goes to its own widget, and comes in the middle of updating the windows.
+  if (event->type == GDK_EXPOSE) return gtk_main_do_event(event);
   // Menus live in the default group; the event goes to the grab of its own window's group.
   end_grabs_of_unshown_menus(gtk_window_get_group(nullptr));
   if (GtkWidget* target = gtk_get_event_widget(event)) {
