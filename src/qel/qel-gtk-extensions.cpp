@@ -1,5 +1,7 @@
 #include "qel/qel-gtk-extensions.h"
 
+#include <utility>
+
 #include "glue/glue.h"
 #include "qel/image/qel-gdk-pixbuf.h"
 #include "qel/qel-icon-names.h"
@@ -28,6 +30,45 @@ void qel_widget_end_grabs(GtkWidget* widget) {
   // A copy, since each removal changes the list.
   for (GtkWidget* holder : glue::list_items<GtkWidget>(gtk_window_get_group(GTK_WINDOW(toplevel))->grabs))
     if (holder == widget || gtk_widget_is_ancestor(holder, widget)) gtk_grab_remove(holder);
+}
+
+namespace {
+
+GtkWidget* find_unshown_menu(GtkWindowGroup* group) {
+  for (GSList* link = group->grabs; link; link = link->next) {
+    auto* holder = static_cast<GtkWidget*>(link->data);
+    if (GTK_IS_MENU(holder) && !gtk_widget_get_mapped(holder)) return holder;
+  }
+  return nullptr;
+}
+
+void end_grabs_of_unshown_menus(GtkWindowGroup* group) {
+  const auto held = glue::retain(group);
+  // One at a time, since a handler of "deactivate" may change the list.
+  while (GtkWidget* menu = find_unshown_menu(group)) {
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
+    gtk_grab_remove(menu);
+  }
+}
+
+void handle_event(GdkEvent* event, gpointer /*data*/) {
+  // A paint goes to its own widget, and comes in the middle of updating the windows.
+  if (event->type == GDK_EXPOSE) return gtk_main_do_event(event);
+  // Menus live in the default group; the event goes to the grab of its own window's group.
+  end_grabs_of_unshown_menus(gtk_window_get_group(nullptr));
+  if (GtkWidget* target = gtk_get_event_widget(event)) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(target);
+    if (GTK_IS_WINDOW(toplevel) && gtk_window_has_group(GTK_WINDOW(toplevel)))
+      end_grabs_of_unshown_menus(gtk_window_get_group(GTK_WINDOW(toplevel)));
+  }
+  gtk_main_do_event(event);
+}
+
+}  // namespace
+
+void qel_gtk_guard_menu_grabs() {
+  static bool installed = false;
+  if (!std::exchange(installed, true)) gdk_event_handler_set(handle_event, nullptr, nullptr);
 }
 
 void qel_widget_emit_focus_change(GtkWidget* widget, bool in) {

@@ -20,6 +20,12 @@ void qel_widget_emit_focus_change(GtkWidget* widget, bool in);
 // window that the widget is in by then, so the old group would keep pointing at freed memory.
 void qel_widget_end_grabs(GtkWidget* widget);
 
+// Keeps a menu that could not be shown from holding the grab, from then on. GTK selects the first item of a
+// menu even when popping it up failed because another program held the pointer, as it does when a menu bar
+// or the arrow of a toolbar or of a menu tool button is worked from the keyboard. The menu then takes the
+// grab without having a window, and every event would go to it. Installing this again changes nothing.
+void qel_gtk_guard_menu_grabs();
+
 // Whether an absolute path loads as an image, or the default theme can show a name. Warns when not.
 bool qel_icon_name_is_available(const char* icon);
 

@@ -24,6 +24,7 @@ constexpr const char* kSigns[] = {"WARNING", "CRITICAL", "ERROR", "runtime error
 constexpr const char* kExcused[] = {
     "Failed to store kestro preferences",
     "Failed to store thumbnail",
+    "Failed to save generated thumbnail",
     "/.gtk-bookmarks'",
     "No space left on device",
     "points to inexistent executable name",

@@ -11,6 +11,7 @@
 #include "kestro/renamer/kestro-renamer-dialog.h"
 #include "kestro/window/kestro-window.h"
 #include "libmivo4util/mivo-resource.h"
+#include "qel/qel-gtk-extensions.h"
 
 GLUE_DEFINE_TYPE(KestroApplication, kestro_application, G_TYPE_OBJECT)
 
@@ -77,6 +78,7 @@ static void kestro_application_class_init(KestroApplicationClass* klass) {
 
 static void kestro_application_init(KestroApplication* self) {
   auto& s = self->state;
+  qel_gtk_guard_menu_grabs();
   s.preferences = kestro_preferences_get();
   if (const auto map = extra_resource_lookup(MIVO_RESOURCE_CONFIG, kAcceleratorMap))
     gtk_accel_map_load(map->c_str());

@@ -49,7 +49,11 @@ void kestro_gtk_menu_run(GtkMenu* menu, gpointer parent, GtkMenuPositionFunc pos
   gtk_menu_popup(menu, nullptr, nullptr, position, position_data, button, time);
 
   // When the pointer cannot be grabbed, GTK silently shows nothing, and none of the signals would ever come.
-  if (GTK_MENU_SHELL(menu)->active && g_main_loop_is_running(loop.get())) g_main_loop_run(loop.get());
+  // A menu whose first item was selected beforehand is active all the same, and holds a grab.
+  if (gtk_widget_get_mapped(GTK_WIDGET(menu)) && g_main_loop_is_running(loop.get()))
+    g_main_loop_run(loop.get());
+  else
+    gtk_menu_shell_deactivate(GTK_MENU_SHELL(menu));
   gtk_grab_remove(GTK_WIDGET(menu));
 }
 

@@ -293,6 +293,71 @@ TEST_F(Window, ComponentsTakeTheirGrabsAlong) {
   }
 }
 
+// Another client of the display holding the pointer, so that no menu of this program can take it.
+class PointerHeldElsewhere {
+ public:
+  PointerHeldElsewhere() {
+    EXPECT_EQ(gdk_pointer_grab(gdk_screen_get_root_window(gdk_display_get_default_screen(other())), FALSE,
+                               GDK_BUTTON_PRESS_MASK, nullptr, nullptr, GDK_CURRENT_TIME),
+              GDK_GRAB_SUCCESS);
+    gdk_display_sync(other());
+  }
+  ~PointerHeldElsewhere() {
+    gdk_display_pointer_ungrab(other(), GDK_CURRENT_TIME);
+    gdk_display_sync(other());
+  }
+  PointerHeldElsewhere(const PointerHeldElsewhere&) = delete;
+  PointerHeldElsewhere& operator=(const PointerHeldElsewhere&) = delete;
+
+ private:
+  // Open for good: GDK 2 still dispatches for a display after closing it.
+  static GdkDisplay* other() {
+    static GdkDisplay* const display = gdk_display_open(gdk_display_get_name(gdk_display_get_default()));
+    return display;
+  }
+};
+
+// A menu that could not take the pointer may still have its first item selected, and with it the grab,
+// though it has no window: every later event would go to it.
+TEST_F(Window, AMenuThatCannotShowHoldsNoGrab) {
+  set_preference("show-toolbar", TRUE);
+  set_preference("last-window-width", 250);  // too narrow for the whole toolbar
+  open("");
+  go_to("elsewhere");
+  const auto arrow_of = [](GtkWidget* holder) {
+    return test::find_widgets(holder, GTK_TYPE_TOGGLE_BUTTON).back();
+  };
+  const auto widen = [&] {
+    gtk_window_resize(GTK_WINDOW(window), 800, 400);
+    EXPECT_TRUE(test::run_until([&] { return gtk_widget_get_mapped(child(KESTRO_TYPE_LOCATION_ENTRY)); }));
+  };
+  const struct {
+    const char* menu;
+    std::function<GtkWidget*()> focus;
+    const char* keys;
+  } cases[] = {
+      {"menu bar", [] { return nullptr; }, "F10 Down"},
+      {"history",
+       [&] { return arrow_of(gtk_ui_manager_get_widget(ui_manager(window), "/location-toolbar/back")); },
+       "space"},
+      {"toolbar overflow", [&] { return arrow_of(child(GTK_TYPE_TOOLBAR)); }, "space"},
+      {"location entry", [&] { return widen(), arrow_of(child(KESTRO_TYPE_LOCATION_ENTRY)); }, "space"},
+  };
+  for (const auto& each : cases) {
+    if (GtkWidget* widget = each.focus()) gtk_widget_grab_focus(widget);
+    {
+      const PointerHeldElsewhere held;
+      test::press_keys(each.keys);
+    }
+    test::press_keys("shift");  // the next event, which would go to the menu
+    for (GtkWindowGroup* group : {gtk_window_get_group(nullptr), gtk_window_get_group(GTK_WINDOW(window))}) {
+      GtkWidget* grab = gtk_window_group_get_current_grab(group);
+      EXPECT_TRUE(!grab || gtk_widget_get_mapped(grab)) << each.menu << ": " << G_OBJECT_TYPE_NAME(grab);
+    }
+    test::press_keys("Escape");
+  }
+}
+
 TEST_F(Window, TheStatusbarShowsMenuTooltipsOverTheViewsText) {
   test::write_file("a");
   open("");
