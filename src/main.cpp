@@ -100,6 +100,12 @@ void ensure_icon_theme() {
   if (theme.empty() || theme == "hicolor") gtk_rc_parse_string("gtk-icon-theme-name = \"Adwaita\"");
 }
 
+// The font configuration takes a few milliseconds to load, and the first text that the window measures
+// waits for it. Asked for now, it loads on a thread of its own while the window is being built.
+void start_loading_fonts() {
+  pango_cairo_font_map_get_default();
+}
+
 void print_version() {
   g_print("Ostranel %s (libmivo4util %s)\n\n%s\n", OSTRANEL_VERSION, mivo_version_string(),
           _("A fast and easy to use file manager for X11."));
@@ -157,6 +163,7 @@ int main(int argc, char** argv) {
     return EXIT_SUCCESS;
   }
 
+  start_loading_fonts();
   kestro_g_initialize_transformations();
   kestro_vfs_init();
   ensure_icon_theme();

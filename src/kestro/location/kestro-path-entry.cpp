@@ -19,7 +19,8 @@ struct KestroPathEntry {
     glue::Connection current_file_changed;
     glue::Ref<KestroFile> completion_folder;
 
-    std::optional<KestroPathCompletion> completion;
+    std::optional<KestroPathCompletion> completion;  // made when first wanted
+    bool disposed = false;
     glue::Source inline_completion;
     bool internal_change = false;      // the entry itself is rewriting its text
     bool completion_selected = false;  // the selected text was not typed
@@ -152,10 +153,26 @@ void resolve(Entry* self) {
   update_icon(self);
 }
 
+void choose_name(Entry* self, const std::string& name) {
+  std::string text = text_of(self);
+  text.resize(text.size() - kestro_path_text_get_name(text).size());
+  gtk_entry_set_text(GTK_ENTRY(self), (text + name).c_str());
+  move_cursor_to_end(self);
+}
+
+// Made when the entry gets the focus, or when text arrives without it: an entry that only shows locations
+// never needs one.
+KestroPathCompletion* ensure_completion(Entry* self) {
+  auto& s = self->state;
+  if (!s.completion && !s.disposed)
+    s.completion.emplace(GTK_ENTRY(self), [self](const std::string& name) { choose_name(self, name); });
+  return s.completion ? &*s.completion : nullptr;
+}
+
 // The folder is listed only here, for the user's own edits: merely showing a location must cost nothing.
 void prepare_completion(Entry* self) {
-  auto& s = self->state;
-  if (s.completion) s.completion->set_folder(s.completion_folder.get());
+  if (KestroPathCompletion* completion = ensure_completion(self))
+    completion->set_folder(self->state.completion_folder.get());
 }
 
 template <typename Edit>
@@ -169,7 +186,7 @@ void change_internally(Entry* self, Edit edit) {
 void complete(Entry* self, bool select) {
   auto& s = self->state;
   const std::string typed(kestro_path_text_get_name(text_of(self)));
-  if (typed.empty() || !s.completion) return;
+  if (typed.empty() || !ensure_completion(self)) return;
   prepare_completion(self);
   const std::string name = s.completion->complete(typed, s.current_file.get());
   if (name.size() <= typed.size()) return;
@@ -186,13 +203,6 @@ void complete(Entry* self, bool select) {
 
 void complete_on_request(Entry* self) {
   if (!self->state.completion_selected && cursor_is_at_end(self)) complete(self, false);
-  move_cursor_to_end(self);
-}
-
-void choose_name(Entry* self, const std::string& name) {
-  std::string text = text_of(self);
-  text.resize(text.size() - kestro_path_text_get_name(text).size());
-  gtk_entry_set_text(GTK_ENTRY(self), (text + name).c_str());
   move_cursor_to_end(self);
 }
 
@@ -226,6 +236,11 @@ bool key_pressed(Entry* self, const GdkEventKey* event) {
   complete_on_request(self);
   g_signal_emit_by_name(self, "changed");  // brings up the list
   return true;
+}
+
+gboolean focus_in_event(GtkWidget* widget, GdkEventFocus* event) {
+  ensure_completion(KESTRO_PATH_ENTRY(widget));
+  return parent_widget()->focus_in_event(widget, event);
 }
 
 gboolean focus(GtkWidget* widget, GtkDirectionType direction) {
@@ -360,6 +375,7 @@ void drag_end(GtkWidget* widget, GdkDragContext* context) {
 
 void dispose(GObject* object) {
   auto& s = KESTRO_PATH_ENTRY(object)->state;
+  s.disposed = true;
   s.internal_change = true;  // GtkEntry empties itself
   s.completion_selected = false;
   s.inline_completion.reset();
@@ -402,6 +418,7 @@ static void kestro_path_entry_class_init(KestroPathEntryClass* klass) {
   widget_class->style_set = style_set;
   widget_class->size_request = size_request;
   widget_class->focus = focus;
+  widget_class->focus_in_event = focus_in_event;
   widget_class->button_press_event = button_press_event;
   widget_class->button_release_event = button_release_event;
   widget_class->motion_notify_event = motion_notify_event;
@@ -427,8 +444,6 @@ static void kestro_path_entry_init(KestroPathEntry* self) {
   glue::on(self, "key-press-event", [self](GdkEventKey* event) { return key_pressed(self, event); });
   for (const char* signal : {"notify::cursor-position", "notify::selection-bound"})
     glue::on(self, signal, [self] { selection_moved(self); });
-  self->state.completion.emplace(GTK_ENTRY(self),
-                                 [self](const std::string& name) { choose_name(self, name); });
 }
 
 GtkWidget* kestro_path_entry_new() {
@@ -441,11 +456,11 @@ KestroFile* kestro_path_entry_get_current_file(KestroPathEntry* entry) {
 
 void kestro_path_entry_set_current_file(KestroPathEntry* entry, KestroFile* file) {
   auto& s = entry->state;
-  if (!s.completion) return;  // destroyed
+  if (s.disposed) return;
   const std::string text =
       file ? kestro_path_text_for_path(kestro_file_get_path(file), kestro_file_is_directory(file)) : "";
   s.inline_completion.reset();
-  s.completion->set_folder(nullptr);
+  if (s.completion) s.completion->set_folder(nullptr);
   change_internally(entry, [&] { gtk_entry_set_text(GTK_ENTRY(entry), text.c_str()); });
   move_cursor_to_end(entry);
   resolve(entry);

@@ -41,8 +41,11 @@ class LocationEntry : public test::PlacesTest {
 
   KestroFile* current() { return kestro_path_entry_get_current_file(KESTRO_PATH_ENTRY(entry)); }
 
-  GtkTreeModel* completions() {
-    return gtk_entry_completion_get_model(gtk_entry_get_completion(GTK_ENTRY(entry)));
+  // The entry may have no completion yet.
+  int count_completions() {
+    GtkEntryCompletion* completion = gtk_entry_get_completion(GTK_ENTRY(entry));
+    return completion ? gtk_tree_model_iter_n_children(gtk_entry_completion_get_model(completion), nullptr)
+                      : 0;
   }
 
   GtkWidget* bar;
@@ -69,7 +72,7 @@ TEST_F(LocationEntry, TextsResolve) {
 TEST_F(LocationEntry, ShowsAFolderWithoutListingIt) {
   go(home("music"));
   EXPECT_EQ(text(), home("music/"));
-  EXPECT_EQ(gtk_tree_model_iter_n_children(completions(), nullptr), 0);
+  EXPECT_EQ(count_completions(), 0);
   ASSERT_TRUE(kestro_file_rename(current(), "songs", nullptr));
   EXPECT_EQ(text(), home("songs/"));
 
