@@ -92,6 +92,8 @@ Words fill_command(const Composer& composer, const Message& message) {
     }
     const std::string option = std::move(command.back());
     command.pop_back();
+    // An option with an empty value would name a file that is not there, or take the next word as one.
+    if (message.attachments == Words{""}) continue;
     for (const std::string& attachment : message.attachments)
       command.insert(command.end(), {option, word == "%l" ? file_name_of(attachment) : attachment});
   }

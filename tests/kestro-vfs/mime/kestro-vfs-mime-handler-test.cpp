@@ -161,6 +161,8 @@ TEST_F(MimeHandler, MailProgramsGetEveryAttachmentAndNoOptions) {
       {"thunderbird", two, "thunderbird|-compose|to=me@x,attachment='file:///a%20b,file:///c%2Cd'"},
       {"thunderbird", "mailto:a',bcc=b", "thunderbird|-compose|to='a%27,bcc=b',attachment="},
       {"mutt", "mailto:-Fevil?attach=%2Dx", "xterm|-e|mutt|-a|./-x|--|%2DFevil"},
+      {"mutt", "mailto:me@x", "xterm|-e|mutt|--|me@x"},
+      {"sylpheed", "mailto:me@x?subject=s", "sylpheed|--compose|me@x"},
       {"own", "mailto:a?attach=b", "own|mailto:a?attach=b"},
   };
   for (const auto& [program, uri, command] : cases) {
