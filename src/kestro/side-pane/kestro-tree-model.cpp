@@ -38,8 +38,22 @@ std::vector<Item*> rows_of(Model* self, const KestroFile* file) {
   return rows;
 }
 
+// A listing tells links and entries of unknown kind apart from folders only once their records are read,
+// which a view does just for the rows in sight; the list model reads them before it puts folders first.
+void complete_uncertain(const KestroFileList& files) {
+  KestroFileList uncertain;
+  for (const auto& file : files) {
+    const KestroVfsFileType type = kestro_file_peek_info(file.get())->type;
+    if ((type == KESTRO_VFS_FILE_TYPE_SYMLINK || type == KESTRO_VFS_FILE_TYPE_UNKNOWN) &&
+        kestro_file_needs_refresh(file.get()))
+      uncertain.push_back(file);
+  }
+  kestro_file_list_refresh_info(uncertain);
+}
+
 // Gives each of the folders that lacks one a row below the loaded parent, if it is to be visible.
 void add_folders(Model* self, Item* parent, const KestroFileList& files) {
+  complete_uncertain(files);
   auto& invisible = parent->contents->invisible_children;
   std::vector<KestroFile*> folders;
   std::vector<const char*> names;

@@ -81,6 +81,15 @@ TEST_F(TreePane, RowsLoadWhenExpandedAndAreReleasedWhenNoLongerShown) {
   EXPECT_EQ(children("0:1"), Lines{"inner"});
 }
 
+// No view has listed the home folder, so nothing but the tree can find out where its links lead.
+TEST_F(TreePane, LinksToFoldersHaveRows) {
+  test::make_link(home("link"), test::make_folder("target"));
+  test::make_link(home("to-file"), test::write_file("file"));
+  test::make_link(home("dangling"), test::path("nothing"));
+  open({"real"});
+  EXPECT_EQ(children("0"), (Lines{"link", "real"}));
+}
+
 TEST_F(TreePane, RowsFollowTheDiskByIdentity) {
   open({"Foo", "b/inner", "m"});
   test::make_folder(home("foo"));
@@ -139,7 +148,7 @@ TEST_F(TreePane, TheCursorStopsAboveAFolderThatCannotGetARow) {
   open({"closed/inner"});
   expand("0:0");
   go(home("a/link/inner"));
-  EXPECT_EQ(selected(), "~/a");
+  EXPECT_EQ(selected(), "~/a/link/inner") << "through a link";
 
   test::drop_privileges();
   chmod(home("closed").c_str(), 0100);
