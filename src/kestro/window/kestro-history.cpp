@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "glue/glue.h"
+#include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/model/kestro-icon-factory.h"
 #include "kestro/views/kestro-component-support.h"
 #include "kestro/window/kestro-history-action.h"
@@ -46,8 +47,25 @@ glue::Ref<KestroFile> revive(const glue::Ref<KestroFile>& folder) {
   return living ? living : folder;
 }
 
+// Asks the disk, since the object of a folder that went may not have heard of it yet. A folder that is gone
+// leaves the lists as they are, so that the user can still go past it.
+bool is_still_a_folder(Direction& direction, unsigned steps) {
+  if (direction.folders.empty()) return true;
+  const auto folder = revive(direction.folders[std::min<size_t>(steps, direction.folders.size()) - 1]);
+  glue::Error error;
+  const auto info = kestro_vfs_info_new_for_path(kestro_file_get_path(folder.get()), error.out());
+  if (info && info->type == KESTRO_VFS_FILE_TYPE_DIRECTORY) return true;
+  if (info) glue::set_errno_error(error.out(), ENOTDIR);
+
+  GSList* proxies = gtk_action_get_proxies(direction.action.get());
+  kestro_dialogs_show_error(proxies ? proxies->data : nullptr, error.get(), _("Failed to open folder \"%s\""),
+                            kestro_file_get_display_name(folder.get()));
+  return false;
+}
+
 void go(KestroHistory* self, Direction& direction, unsigned steps) {
   auto& s = self->state;
+  if (!is_still_a_folder(direction, steps)) return;
   Direction& opposite = &direction == &s.back ? s.forward : s.back;
   for (; steps > 0 && !direction.folders.empty(); --steps) {
     if (s.current_directory) opposite.folders.push_front(s.current_directory);

@@ -74,6 +74,25 @@ TEST_F(Window, RefusesWhatIsNoFolderAndLeavesOneThatIsDeleted) {
   EXPECT_TRUE(test::run_until([&] { return folder_of(window) == "outer"; }));
 }
 
+TEST_F(Window, AHistoryEntryThatIsGoneSaysWhyAndStays) {
+  open("one");
+  go_to("two");
+  go_to("three");
+  ASSERT_EQ(rmdir(test::path("two").c_str()), 0);
+  dialogs.expect(GTK_RESPONSE_CLOSE);
+  activate("back");
+  EXPECT_THAT(dialogs.texts(),
+              ElementsAre(testing::AllOf(HasSubstr("\"two\""), HasSubstr("No such file or directory"))));
+  EXPECT_EQ(folder_of(window), "three");
+  EXPECT_FALSE(gtk_action_get_sensitive(action(window, "forward")));
+
+  test::make_folder("two");
+  activate("back");
+  EXPECT_EQ(folder_of(window), "two");
+  activate("back");
+  EXPECT_EQ(folder_of(window), "one");
+}
+
 TEST_F(Window, ComesBackToWhereItWasScrolled) {
   for (int i = 0; i < 400; ++i) test::write_file(glue::format("many/%03d", i));
   open("many");
