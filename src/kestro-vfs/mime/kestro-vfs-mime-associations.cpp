@@ -63,9 +63,12 @@ void KestroVfsMimeAssociations::add_list(ListFiles& files, const std::string& fi
   file.file_name = file_name;
   if (const auto path = kestro_vfs_path_new(file_name, nullptr)) {
     file.watch = KestroVfsWatch::file(path.get(), [this, &file, is_cache = &files == &caches_](auto...) {
-      const std::lock_guard guard(lock_);
-      reload(file);
-      if (is_cache) applications_.clear();
+      {
+        const std::lock_guard guard(lock_);
+        reload(file);
+        if (is_cache) applications_.clear();
+      }
+      if (changed_) changed_();
     });
   }
   reload(file);
@@ -133,26 +136,34 @@ bool KestroVfsMimeAssociations::set_default(KestroVfsMimeInfo* info, const std::
       std::all_of(desktop_id.begin(), desktop_id.end(), _kestro_vfs_mime_list_can_hold_in_id);
   if (!check_argument(id_fits && _kestro_vfs_mime_list_can_hold_type(type), error)) return false;
 
-  const std::lock_guard guard(lock_);
-  load_lists();
-  ListFile& file = defaults_.front();
-  if (!mivo_mkdirhier(glue::own(g_path_get_dirname(file.file_name.c_str())).get(), 0700, error)) return false;
+  {
+    const std::lock_guard guard(lock_);
+    load_lists();
+    ListFile& file = defaults_.front();
+    if (!mivo_mkdirhier(glue::own(g_path_get_dirname(file.file_name.c_str())).get(), 0700, error))
+      return false;
 
-  // Another process may have set a default that the monitor has not reported yet.
-  auto entries = read_list(file.file_name, error);
-  if (!entries) return false;
-  auto& ids = (*entries)[type];
-  std::erase(ids, desktop_id);
-  ids.insert(ids.begin(), desktop_id);
-  file.entries = std::move(*entries);
-  return _kestro_vfs_mime_list_write_defaults(file.file_name, file.entries, error);
+    // Another process may have set a default that the monitor has not reported yet.
+    auto entries = read_list(file.file_name, error);
+    if (!entries) return false;
+    auto& ids = (*entries)[type];
+    std::erase(ids, desktop_id);
+    ids.insert(ids.begin(), desktop_id);
+    file.entries = std::move(*entries);
+    if (!_kestro_vfs_mime_list_write_defaults(file.file_name, file.entries, error)) return false;
+  }
+  if (changed_) changed_();
+  return true;
 }
 
 // Callers list the applications again at once, well before the monitor would tell.
 void KestroVfsMimeAssociations::launchers_changed() {
-  const std::lock_guard guard(lock_);
-  applications_.clear();
-  if (!caches_.empty()) reload(caches_.front());
+  {
+    const std::lock_guard guard(lock_);
+    applications_.clear();
+    if (!caches_.empty()) reload(caches_.front());
+  }
+  if (changed_) changed_();
 }
 
 glue::Ref<KestroVfsMimeApplication> KestroVfsMimeAssociations::add_launcher(KestroVfsMimeInfo* info,

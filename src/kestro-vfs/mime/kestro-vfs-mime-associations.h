@@ -3,6 +3,7 @@
 // its own, so that loading applications never holds up a folder listing.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <mutex>
 
@@ -15,6 +16,9 @@
 class KestroVfsMimeAssociations {
  public:
   explicit KestroVfsMimeAssociations(KestroVfsMimeTypes& types) : types_(types) {}
+
+  // Called without the lock, whenever the defaults or the applications may have changed. Set it first.
+  void set_changed(std::function<void()> changed) { changed_ = std::move(changed); }
 
   KestroVfsMimeApplicationList applications(KestroVfsMimeInfo* info);
   glue::Ref<KestroVfsMimeApplication> default_application(KestroVfsMimeInfo* info);
@@ -44,6 +48,7 @@ class KestroVfsMimeAssociations {
   void launchers_changed();
 
   KestroVfsMimeTypes& types_;
+  std::function<void()> changed_;
   std::mutex lock_;
   glue::StringMap<glue::Ref<KestroVfsMimeApplication>> applications_;  // by desktop id
   ListFiles defaults_;

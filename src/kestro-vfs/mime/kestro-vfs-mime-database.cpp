@@ -35,6 +35,16 @@ class IconThemeHook {
 
 }  // namespace
 
+struct KestroVfsMimeDatabase;
+
+namespace {
+
+guint changed_signal;
+
+void announce_change(KestroVfsMimeDatabase* database);
+
+}  // namespace
+
 struct KestroVfsMimeDatabase {
   GObject parent;
   struct State {
@@ -45,9 +55,29 @@ struct KestroVfsMimeDatabase {
 };
 GLUE_DEFINE_TYPE(KestroVfsMimeDatabase, kestro_vfs_mime_database, G_TYPE_OBJECT)
 
-static void kestro_vfs_mime_database_class_init(KestroVfsMimeDatabaseClass*) {}
+namespace {
 
-static void kestro_vfs_mime_database_init(KestroVfsMimeDatabase*) {}
+// Those who listen show applications, so they hear of it on the main thread.
+void announce_change(KestroVfsMimeDatabase* database) {
+  if (g_main_context_is_owner(g_main_context_default())) {
+    g_signal_emit(database, changed_signal, 0);
+    return;
+  }
+  glue::idle(G_PRIORITY_DEFAULT, [held = glue::retain(database)] {
+    g_signal_emit(held.get(), changed_signal, 0);
+  }).detach();
+}
+
+}  // namespace
+
+static void kestro_vfs_mime_database_class_init(KestroVfsMimeDatabaseClass* klass) {
+  changed_signal = g_signal_new("changed", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST, 0, nullptr, nullptr,
+                                nullptr, G_TYPE_NONE, 0);
+}
+
+static void kestro_vfs_mime_database_init(KestroVfsMimeDatabase* self) {
+  self->state.associations.set_changed([self] { announce_change(self); });
+}
 
 glue::Ref<KestroVfsMimeDatabase> kestro_vfs_mime_database_get_default() {
   // Not glue::shared_instance, since worker threads ask too.

@@ -1,6 +1,8 @@
 // Knows what type a file is and which applications open a type. Any thread may ask.
 //
 // A lookup of a type always has an answer; the last resort is "application/octet-stream".
+//
+// Signal: "changed", on the main thread, when the defaults or the applications of any type may have changed.
 #pragma once
 
 #include <string_view>

@@ -2,13 +2,16 @@
 #pragma once
 
 #include <array>
+#include <unordered_set>
 
 #include "glue/glue.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-database.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
 #include "kestro-vfs/system/kestro-vfs-volume-manager.h"
 #include "kestro/app/kestro-launcher.h"
 #include "kestro/app/kestro-merged-actions.h"
 #include "kestro/app/kestro-sendto-model.h"
+#include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file.h"
 
 struct KestroLauncher {
@@ -21,13 +24,20 @@ struct KestroLauncher {
 
     glue::Ref<KestroFile> current_directory;
     KestroFileList selected_files;
-    glue::Ref<KestroVfsMimeHandler> open_handler;  // the application that "open" stands for, if any
+    std::unordered_set<const KestroFile*> selected_set;  // to tell whether a changed file is selected
+    glue::Ref<KestroVfsMimeHandler> open_handler;        // the application that "open" stands for, if any
 
     glue::Ref<GtkIconFactory> icon_factory;  // makes stock ids of the icons of applications and volumes
     glue::Ref<GtkActionGroup> action_group;
     glue::Ref<GtkUIManager> ui_manager;
     guint merge_id = 0;
     KestroMergedActions generated;
+
+    // What "open" stands for depends on the types of the files and the defaults of the types.
+    glue::Ref<KestroFileMonitor> file_monitor;
+    glue::Connection files_changed;
+    glue::Ref<KestroVfsMimeDatabase> mime_database;
+    glue::Connection defaults_changed;
 
     glue::Ref<KestroVfsVolumeManager> volume_manager;
     std::array<glue::Connection, 2> volume_connections;

@@ -89,8 +89,11 @@ const KestroFileList& get_selected_files(KestroLauncher* self) {
 }
 
 void set_selected_files(KestroLauncher* self, const KestroFileList& files) {
-  if (self->state.selected_files == files) return;
-  self->state.selected_files = files;
+  auto& s = self->state;
+  if (s.selected_files == files) return;
+  s.selected_files = files;
+  s.selected_set.clear();
+  for (const auto& file : files) s.selected_set.insert(file.get());
   kestro_launcher_update(self);
   g_object_notify(G_OBJECT(self), "selected-files");
 }
@@ -137,6 +140,9 @@ void dispose(GObject* object) {
   set_ui_manager(self, nullptr);
   kestro_launcher_set_widget(self, nullptr);
   s.selected_files.clear();
+  s.selected_set.clear();
+  s.files_changed.reset();
+  s.defaults_changed.reset();
   if (const auto icons = std::exchange(s.icon_factory, nullptr)) gtk_icon_factory_remove_default(icons.get());
   G_OBJECT_CLASS(kestro_launcher_parent_class)->dispose(object);
 }
@@ -164,6 +170,15 @@ static void kestro_launcher_init(KestroLauncher* self) {
   s.sendto_model = kestro_sendto_model_get_default();
   s.volume_manager = kestro_vfs_volume_manager_get_default();
   const auto update = [self] { kestro_launcher_update(self); };
+  s.file_monitor = kestro_file_monitor_get_default();
+  s.files_changed = glue::connect(s.file_monitor.get(), "files-changed", [self](const KestroFileList& files) {
+    const auto& selected = self->state.selected_set;
+    if (std::any_of(files.begin(), files.end(),
+                    [&](const auto& file) { return selected.contains(file.get()); }))
+      kestro_launcher_update(self);
+  });
+  s.mime_database = kestro_vfs_mime_database_get_default();
+  s.defaults_changed = glue::connect(s.mime_database.get(), "changed", update);
   s.volume_connections = {glue::connect(s.volume_manager.get(), "volumes-added", update),
                           glue::connect(s.volume_manager.get(), "volumes-removed", update)};
 }

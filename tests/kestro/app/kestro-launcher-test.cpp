@@ -1,6 +1,7 @@
 #include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
 #include "kestro/app/kestro-program.h"
 #include "kestro/app/kestro-sendto-model.h"
+#include "kestro/dialogs/kestro-chooser-dialog.h"
 #include "kestro/model/kestro-folder.h"
 #include "kestro/views/kestro-component.h"
 #include "kestro/views/kestro-view.h"
@@ -100,6 +101,25 @@ TEST_F(Launcher, FilesOpenInGroupsByApplication) {
   select({"song.tune"});
   activate_item("/main-menu/file-menu/placeholder-launcher/open-with-menu", "cutter");
   EXPECT_EQ(test::await_launches(4).back(), "cutter song.tune");
+}
+
+TEST_F(Launcher, OpenFollowsTheFileAndTheDefaults) {
+  open({"b.memo"});
+  EXPECT_EQ(test::await_launches(1).back(), "my_editor b.memo");
+
+  // Through another file of the type, so that only the defaults tell.
+  const auto other = file("a.memo");
+  const auto pager = kestro_file_list_get_applications({other}).at(1);
+  ASSERT_TRUE(kestro_chooser_set_default_application(nullptr, other.get(), pager.get()));
+  EXPECT_EQ(open_items().front(), "pager");
+  gtk_action_activate(action(window, "open"));
+  EXPECT_EQ(test::await_launches(2).back(), "pager b.memo");
+
+  ASSERT_TRUE(kestro_file_rename(file("b.memo").get(), "b.tune", nullptr));
+  test::settle();
+  EXPECT_EQ(open_items().front(), "player");
+  gtk_action_activate(action(window, "open"));
+  EXPECT_EQ(test::await_launches(3).back(), "player b.tune");
 }
 
 TEST_F(Launcher, GroupingEndsAtAFileWithoutAnApplication) {
