@@ -17,10 +17,17 @@ GdkAtom uri_list_atom() {
   return gdk_atom_intern_static_string("text/uri-list");
 }
 
-// Garbage reads as no paths, which nothing accepts.
-KestroVfsPathList parse_paths(GtkSelectionData* data) {
-  return kestro_vfs_path_list_from_string(kestro_selection_data_get_text(data), nullptr)
-      .value_or(KestroVfsPathList());
+// What a URI list holds: files, or else perhaps links. Garbage reads as neither, which nothing accepts.
+struct Dropped {
+  KestroVfsPathList paths;
+  std::vector<KestroLink> links;
+};
+
+Dropped parse(GtkSelectionData* data, bool takes_links) {
+  const std::string_view text = kestro_selection_data_get_text(data);
+  if (auto paths = kestro_vfs_path_list_from_string(text, nullptr)) return {std::move(*paths), {}};
+  if (!takes_links) return {};
+  return {{}, kestro_link_parse_uri_list(text).value_or(std::vector<KestroLink>())};
 }
 
 void scroll_towards(GtkAdjustment* adjustment, int position, int size) {
@@ -44,7 +51,7 @@ class DropTarget {
 
     const bool first = !pointer_;
     pointer_ = GdkPoint{x, y};
-    if (paths_) {
+    if (dropped_) {
       show(context, time);
     } else {
       report(context, GdkDragAction{}, time);
@@ -56,7 +63,7 @@ class DropTarget {
   void leave() {
     scroll_timer_.reset();
     pointer_.reset();
-    paths_.reset();
+    dropped_.reset();
     if (site_.unmark && !destroyed_) site_.unmark();
   }
 
@@ -74,10 +81,10 @@ class DropTarget {
 
     if (const auto point = std::exchange(drop_point_, std::nullopt)) {
       const auto held = glue::retain(context);
-      gtk_drag_finish(context, perform(context, parse_paths(data), *point, time), FALSE, time);
+      gtk_drag_finish(context, perform(context, parse(data, takes_links()), *point, time), FALSE, time);
       leave();
     } else if (pointer_) {
-      paths_ = parse_paths(data);
+      dropped_ = parse(data, takes_links());
       show(context, time);
     }
   }
@@ -99,12 +106,25 @@ class DropTarget {
     gdk_drag_status(context, action, time);
   }
 
+  bool takes_links() const { return site_.mark_links && site_.drop_links; }
+
   void show(GdkDragContext* context, guint time) {
-    report(context, site_.mark(context, *paths_, pointer_->x, pointer_->y).suggested, time);
+    const int x = pointer_->x;
+    const int y = pointer_->y;
+    if (!dropped_->links.empty())
+      report(context, site_.mark_links(context, x, y), time);
+    else
+      report(context, site_.mark(context, dropped_->paths, x, y).suggested, time);
   }
 
-  bool perform(GdkDragContext* context, const KestroVfsPathList& paths, GdkPoint point, guint time) {
+  bool perform(GdkDragContext* context, const Dropped& dropped, GdkPoint point, guint time) {
     GdkDragAction action = std::exchange(shown_, GdkDragAction{});
+    if (action && !dropped.links.empty()) {
+      const bool allowed = site_.mark_links(context, point.x, point.y);
+      leave();
+      return allowed && !destroyed_ && site_.drop_links(dropped.links, point.x, point.y);
+    }
+    const KestroVfsPathList& paths = dropped.paths;
     if (!action || paths.empty()) return false;
 
     const KestroDropSpot spot = site_.mark(context, paths, point.x, point.y);
@@ -139,9 +159,9 @@ class DropTarget {
   GtkWidget* widget_;
   KestroDropSite site_;
   bool destroyed_ = false;
-  std::optional<GdkPoint> pointer_;         // while a URI list hovers
-  std::optional<KestroVfsPathList> paths_;  // once its data has arrived
-  std::optional<GdkPoint> drop_point_;      // while a drop waits for its data
+  std::optional<GdkPoint> pointer_;     // while a URI list hovers
+  std::optional<Dropped> dropped_;      // once its data has arrived
+  std::optional<GdkPoint> drop_point_;  // while a drop waits for its data
   GdkDragAction shown_{};
   glue::Source scroll_timer_;
 };

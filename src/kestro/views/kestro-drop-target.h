@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "kestro/model/kestro-file.h"
+#include "kestro/views/kestro-link-file.h"
 
 // What a drop at some point would do. The default refuses it.
 struct KestroDropSpot {
@@ -33,6 +34,12 @@ struct KestroDropSite {
   std::function<bool(const KestroVfsPathList& paths, int x, int y)> drop_without_file{};
 
   std::function<glue::Ref<GClosure>()> new_files_closure{};
+
+  // For a URI list of web pages rather than files, as a browser offers its links: `mark_links` shows the spot
+  // and returns the action to show (none refuses), `drop_links` makes the links. Without them the drag is
+  // refused.
+  std::function<GdkDragAction(GdkDragContext* context, int x, int y)> mark_links{};
+  std::function<bool(const std::vector<KestroLink>& links, int x, int y)> drop_links{};
 
   // Whether a drag of any kind near an edge scrolls the scrolled window that holds the widget.
   KestroDropScroll scroll = KESTRO_DROP_SCROLL_NONE;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "glue/cut.h"
 #include "glue/fd.h"
 #include "glue/glue.h"
 #include "libmivo4util/mivo-rc.h"
@@ -51,6 +52,23 @@ bool write_entry(const std::string& filename, const KestroLink& link) {
   return mivo_rc_close(rc.release(), error.out());
 }
 
+// The last part of the path that says something, else the host.
+std::string link_title(std::string_view url) {
+  std::string_view rest = url.substr(url.find(':') + 1);
+  rest = rest.substr(0, rest.find_first_of("?#"));
+  std::string_view host;
+  if (rest.starts_with("//")) {
+    rest.remove_prefix(2);
+    host = glue::cut(rest, '/');
+  }
+  while (rest.ends_with('/')) rest.remove_suffix(1);
+  const std::string_view last = rest.substr(rest.rfind('/') + 1);
+  const std::string escaped(last.empty() ? host : last);
+  std::string title = glue::take_string(g_uri_unescape_string(escaped.c_str(), "/"));
+  if (title.empty() || !g_utf8_validate(title.c_str(), -1, nullptr)) title = escaped;
+  return title.empty() ? std::string(url) : title;
+}
+
 }  // namespace
 
 std::optional<KestroLink> kestro_link_parse(std::string_view data) {
@@ -59,6 +77,22 @@ std::optional<KestroLink> kestro_link_parse(std::string_view data) {
   KestroLink link{std::string(glue::trim(lines[0])), std::string(glue::trim(lines[1]))};
   if (link.url.empty()) return std::nullopt;
   return link;
+}
+
+std::optional<std::vector<KestroLink>> kestro_link_parse_uri_list(std::string_view data) {
+  std::vector<KestroLink> links;
+  data = data.substr(0, data.find('\0'));
+  if (!g_utf8_validate_len(data.data(), data.size(), nullptr)) return std::nullopt;
+  while (!data.empty()) {
+    std::string_view line = glue::cut(data, '\n');
+    const std::string url(glue::trim(glue::cut(line, '\r')));
+    if (url.empty() || url.starts_with('#')) continue;
+    const std::string scheme = glue::take_string(g_uri_parse_scheme(url.c_str()));
+    if (scheme.empty() || scheme == "file" || scheme == "trash") return std::nullopt;
+    links.push_back({url, link_title(url)});
+  }
+  if (links.empty()) return std::nullopt;
+  return links;
 }
 
 bool kestro_link_file_create(const KestroLink& link, const std::string& folder) {

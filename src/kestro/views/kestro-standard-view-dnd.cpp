@@ -97,14 +97,42 @@ bool finish_direct_save(GdkDragContext* context, std::string_view reply, KestroF
   return true;
 }
 
+// ---- Links: from a URL, or from a URI list of web pages
+
+// What making a new file at the point would show; none when it cannot be made there.
+GdkDragAction mark_new_file(Self* self, GdkDragContext* context, int x, int y) {
+  const GdkDragAction suggested = gdk_drag_context_get_suggested_action(context);
+  const DropFile drop = suggested ? get_drop_folder(self, x, y) : DropFile();
+  mark(self, drop);
+  return drop.file ? suggested : GdkDragAction{};
+}
+
+void show_link_failure(Self* self, const std::string& url) {
+  kestro_dialogs_show_error(self, nullptr, _("Failed to create a link for the URL \"%s\""), url.c_str());
+}
+
+// Stops at the first link that cannot be made, and says so once the drag is over: the source would wait
+// for the dialog.
+bool create_links(Self* self, const std::vector<KestroLink>& links, int x, int y) {
+  const auto folder = get_drop_folder(self, x, y).file;
+  if (!folder) return false;
+  const std::string folder_name = kestro_vfs_path_dup_string(kestro_file_get_path(folder.get()));
+  for (const KestroLink& link : links) {
+    if (kestro_link_file_create(link, folder_name)) continue;
+    glue::idle(G_PRIORITY_DEFAULT, [view = glue::Weak<Self>(self), url = link.url] {
+      if (view) show_link_failure(view.get(), url);
+    }).detach();
+    return false;
+  }
+  return true;
+}
+
 // ---- The drags that the shared drop target leaves to us
 
 bool on_drag_motion(Self* self, GdkDragContext* context, int x, int y, guint time) {
-  const GdkDragAction suggested = gdk_drag_context_get_suggested_action(context);
   const bool known = gtk_drag_dest_find_target(self->state.child.get(), context, nullptr) != GDK_NONE;
-  const DropFile drop = known && suggested ? get_drop_folder(self, x, y) : DropFile();
-  mark(self, drop);
-  gdk_drag_status(context, drop.file ? suggested : GdkDragAction{}, time);
+  if (!known) mark(self, {});
+  gdk_drag_status(context, known ? mark_new_file(self, context, x, y) : GdkDragAction{}, time);
   return true;
 }
 
@@ -141,13 +169,12 @@ void on_drag_data(Self* self, GdkDragContext* context, int x, int y, GtkSelectio
     return;
   }
 
+  // The drag is finished before the error dialog, or the source would wait for it.
   const auto link = folder ? kestro_link_parse(text) : std::nullopt;
   const bool created =
       link && kestro_link_file_create(*link, kestro_vfs_path_dup_string(kestro_file_get_path(folder.get())));
   gtk_drag_finish(context, created, FALSE, time);
-  if (link && !created)
-    kestro_dialogs_show_error(self, nullptr, _("Failed to create a link for the URL \"%s\""),
-                              link->url.c_str());
+  if (link && !created) show_link_failure(self, link->url);
 }
 
 // ---- The drag source
@@ -174,6 +201,10 @@ void connect_dnd(Self* self) {
                       int y) { return kestro_standard_view_get_dest_actions(self, context, paths, x, y); },
        .unmark = [self] { mark(self, {}); },
        .new_files_closure = [self] { return kestro_standard_view_new_files_closure(self); },
+       .mark_links = [self](GdkDragContext* context, int x,
+                            int y) { return mark_new_file(self, context, x, y); },
+       .drop_links = [self](const std::vector<KestroLink>& links, int x,
+                            int y) { return create_links(self, links, x, y); },
        .scroll = KESTRO_DROP_SCROLL_BOTH});
   glue::on(child, "drag-motion", self, [self](GdkDragContext* context, int x, int y, guint time) {
     return on_drag_motion(self, context, x, y, time);

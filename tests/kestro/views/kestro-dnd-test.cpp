@@ -44,12 +44,15 @@ class Dnd : public test::ViewTest, public testing::WithParamInterface<GType (*)(
     EXPECT_TRUE(test::run_until([this] { return !dragging; }));
   }
 
-  // Drags from a window that offers one target and answers with `reply`. Returns whether the drop succeeded.
-  bool drop_foreign(const char* type, const std::function<std::string(GdkDragContext*)>& reply,
+  // Drags from a window that offers the targets and answers with `reply`. Returns whether the drop succeeded.
+  bool drop_foreign(const std::vector<const char*>& types,
+                    const std::function<std::string(GdkDragContext*, GtkSelectionData*)>& reply,
                     const std::string& direct_save_name = "") {
     GtkWidget* source = gtk_event_box_new();
-    const GtkTargetEntry entry{const_cast<char*>(type), 0, 0};
-    gtk_drag_source_set(source, GDK_BUTTON1_MASK, &entry, 1, GDK_ACTION_COPY);
+    std::vector<GtkTargetEntry> entries;
+    for (const char* type : types) entries.push_back({const_cast<char*>(type), 0, 0});
+    gtk_drag_source_set(source, GDK_BUTTON1_MASK, entries.data(), static_cast<int>(entries.size()),
+                        GDK_ACTION_COPY);
     GtkWidget* window = test::show_in_window(source, 100, 100);
     glue::on(source, "drag-begin", [&](GdkDragContext* context) {
       gdk_property_change(context->source_window, gdk_atom_intern("XdndDirectSave0", FALSE),
@@ -57,7 +60,7 @@ class Dnd : public test::ViewTest, public testing::WithParamInterface<GType (*)(
                           reinterpret_cast<const guchar*>(direct_save_name.data()), direct_save_name.size());
     });
     glue::on(source, "drag-data-get", [&](GdkDragContext* context, GtkSelectionData* data) {
-      kestro_selection_data_set_bytes(data, reply(context));
+      kestro_selection_data_set_bytes(data, reply(context, data));
     });
     pick_up(source, {20, 20});
     hover(kEmpty);
@@ -65,6 +68,12 @@ class Dnd : public test::ViewTest, public testing::WithParamInterface<GType (*)(
     release();
     gtk_widget_destroy(window);
     return accepted && succeeded;
+  }
+
+  bool drop_foreign(const char* type, const std::function<std::string(GdkDragContext*)>& reply,
+                    const std::string& direct_save_name = "") {
+    return drop_foreign(
+        {type}, [&](GdkDragContext* context, GtkSelectionData*) { return reply(context); }, direct_save_name);
   }
 
   bool drop_foreign(const char* type, const std::string& data) {
@@ -181,6 +190,26 @@ TEST_P(Dnd, UrlsBecomeLinksAndGarbageNothing) {
 
   target->open("trash:///");
   EXPECT_FALSE(drop_foreign("_NETSCAPE_URL", "http://x/\nX"));
+}
+
+// A web browser offers its links as a URI list first.
+TEST_P(Dnd, LinksFromABrowserBecomeLinkFiles) {
+  const auto browser = [](const std::string& uris) {
+    return [uris](GdkDragContext*, GtkSelectionData* data) {
+      const bool uri_list = gtk_selection_data_get_target(data) == gdk_atom_intern("text/uri-list", FALSE);
+      return uri_list ? uris : "https://example.org/a%20page.html\nA page";
+    };
+  };
+  EXPECT_TRUE(drop_foreign({"text/uri-list", "_NETSCAPE_URL"},
+                           browser("https://example.org/a%20page.html\r\nhttps://example.org/\r\n")));
+  EXPECT_THAT(test::list_folder("to"), ElementsAre("a page.html.desktop", "example.org.desktop", "sub"));
+  EXPECT_THAT(
+      test::read_file("to/a page.html.desktop"),
+      testing::AllOf(HasSubstr("Name=a page.html\n"), HasSubstr("URL=https://example.org/a%20page.html\n")));
+
+  EXPECT_FALSE(drop_foreign({"text/uri-list"}, browser("https://example.org/\r\nfile:///etc/passwd\r\n")));
+  target->open("trash:///");
+  EXPECT_FALSE(drop_foreign({"text/uri-list"}, browser("https://example.org/\r\n")));
 }
 
 TEST_P(Dnd, HoveringNearTheEdgeScrolls) {
