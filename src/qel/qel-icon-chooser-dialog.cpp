@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "glue/glue.h"
+#include "libmivo4util/mivo-utils.h"
 #include "qel/icon-view/qel-icon-view.h"
 #include "qel/qel-binding.h"
 #include "qel/qel-cell-renderer-ellipsized-text.h"
@@ -19,6 +20,9 @@ struct QelIconChooserDialog {
     glue::Weak<QelIconView> icon_view;  // gone once the dialog is destroyed
     GtkFileChooser* file_chooser = nullptr;
     int source = -1;
+    // The user's choice among the theme's icons, also while another context hides it.
+    std::optional<std::string> chosen_icon;
+    bool filtering = false;
   } state;
 };
 GLUE_DEFINE_TYPE(QelIconChooserDialog, qel_icon_chooser_dialog, GTK_TYPE_DIALOG)
@@ -82,6 +86,33 @@ void update_responses(QelIconChooserDialog* self) {
     gtk_dialog_set_response_sensitive(GTK_DIALOG(self), response, has_icon);
 }
 
+// The chosen icon's row in the view; none while the context hides it.
+glue::Owned<GtkTreePath> chosen_row(QelIconChooserDialog* self) {
+  const auto& s = self->state;
+  GtkTreeModelFilter* filter = filter_of(self);
+  GtkTreeModel* icons = gtk_tree_model_filter_get_model(filter);
+  GtkTreeIter iter;
+  if (!s.chosen_icon ||
+      !qel_icon_chooser_model_get_iter_for_icon(QEL_ICON_CHOOSER_MODEL(icons), &iter, s.chosen_icon->c_str()))
+    return nullptr;
+  const auto icon_path = glue::own(gtk_tree_model_get_path(icons, &iter));
+  return glue::own(gtk_tree_model_filter_convert_child_path_to_path(filter, icon_path.get()));
+}
+
+// Only the user unselects: a context that hides the chosen icon takes it out of the view, not out of mind.
+void selection_changed(QelIconChooserDialog* self) {
+  auto& s = self->state;
+  if (s.filtering || !s.icon_view) return;
+  const auto selected = qel_icon_view_get_selected_items(s.icon_view.get());
+  GtkTreeModel* model = qel_icon_view_get_model(s.icon_view.get());
+  GtkTreeIter iter;
+  if (!selected.empty() && gtk_tree_model_get_iter(model, &iter, selected.front().get()))
+    s.chosen_icon = glue::get_cell<std::string>(model, &iter, QEL_ICON_CHOOSER_MODEL_COLUMN_ICON_NAME);
+  else
+    s.chosen_icon.reset();
+  update_responses(self);
+}
+
 void source_changed(QelIconChooserDialog* self) {
   auto& s = self->state;
   QelIconView* view = s.icon_view.get();
@@ -89,9 +120,13 @@ void source_changed(QelIconChooserDialog* self) {
   gtk_widget_set_visible(GTK_WIDGET(s.file_chooser), s.source == kImageFiles);
   gtk_widget_set_visible(GTK_WIDGET(view), s.source != kImageFiles);
   if (s.source != kImageFiles) {
+    s.filtering = true;
     gtk_tree_model_filter_refilter(filter_of(self));
-    const auto selected = qel_icon_view_get_selected_items(view);
-    if (!selected.empty()) qel_icon_view_scroll_to_path(view, selected.front().get(), false, 0, 0);
+    if (const auto row = chosen_row(self)) {
+      qel_icon_view_select_path(view, row.get());
+      qel_icon_view_scroll_to_path(view, row.get(), false, 0, 0);
+    }
+    s.filtering = false;
   }
   update_responses(self);
 }
@@ -117,15 +152,15 @@ GtkWidget* create_source_row(QelIconChooserDialog* self) {
   return row;
 }
 
-void connect_chooser(QelIconChooserDialog* self, GtkWidget* chooser, const char* activated_signal) {
+void connect_activation(QelIconChooserDialog* self, GtkWidget* chooser, const char* activated_signal) {
   glue::on(chooser, activated_signal, self, [self] { gtk_window_activate_default(GTK_WINDOW(self)); });
-  glue::on(chooser, "selection-changed", self, [self] { update_responses(self); });
 }
 
 GtkWidget* create_theme_page(QelIconChooserDialog* self) {
   GtkWidget* view = qel_icon_view_new();
   self->state.icon_view.reset(QEL_ICON_VIEW(view));
-  connect_chooser(self, view, "item-activated");
+  connect_activation(self, view, "item-activated");
+  glue::on(view, "selection-changed", self, [self] { selection_changed(self); });
 
   GtkCellLayout* layout = GTK_CELL_LAYOUT(view);
   GtkCellRenderer* icon = qel_cell_renderer_icon_new();
@@ -150,7 +185,8 @@ GtkWidget* create_file_page(QelIconChooserDialog* self) {
   gtk_file_chooser_set_local_only(chooser, TRUE);
   qel_gtk_file_chooser_add_thumbnail_preview(chooser);
   gtk_file_chooser_set_current_folder(chooser, "/usr/share/pixmaps");
-  connect_chooser(self, widget, "file-activated");
+  connect_activation(self, widget, "file-activated");
+  glue::on(widget, "selection-changed", self, [self] { update_responses(self); });
 
   GtkFileFilter* filter = gtk_file_filter_new();
   gtk_file_filter_set_name(filter, _("Image Files"));
@@ -158,6 +194,33 @@ GtkWidget* create_file_page(QelIconChooserDialog* self) {
   gtk_file_chooser_add_filter(chooser, filter);
   gtk_file_chooser_set_filter(chooser, filter);
   return widget;
+}
+
+// A file chooser in a dialog of its own goes into a folder typed into its location entry; one that is
+// embedded leaves that to its dialog, which would take Return as the choice.
+bool enter_typed_folder(QelIconChooserDialog* self) {
+  const auto& s = self->state;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(self));
+  if (s.source != kImageFiles || !GTK_IS_ENTRY(focus) ||
+      !gtk_widget_is_ancestor(focus, GTK_WIDGET(s.file_chooser)))
+    return false;
+  const auto typed =
+      glue::own(g_filename_from_utf8(gtk_entry_get_text(GTK_ENTRY(focus)), -1, nullptr, nullptr, nullptr));
+  if (!typed || !*typed) return false;
+  std::string name = typed.get();
+  if (name == "~" || name.starts_with("~/"))
+    name = mivo_get_homedir() + name.substr(1);
+  else if (!g_path_is_absolute(name.c_str()))
+    name = glue::take_string(gtk_file_chooser_get_current_folder(s.file_chooser)) + "/" + name;
+  if (!g_file_test(name.c_str(), G_FILE_TEST_IS_DIR)) return false;
+  gtk_entry_set_text(GTK_ENTRY(focus), "");
+  return gtk_file_chooser_set_current_folder(s.file_chooser, name.c_str());
+}
+
+void response(QelIconChooserDialog* self, int response) {
+  const bool accepts = response == GTK_RESPONSE_ACCEPT || response == GTK_RESPONSE_APPLY ||
+                       response == GTK_RESPONSE_OK || response == GTK_RESPONSE_YES;
+  if (accepts && enter_typed_folder(self)) g_signal_stop_emission_by_name(self, "response");
 }
 
 void style_set(GtkWidget* widget, GtkStyle* previous) {
@@ -194,6 +257,8 @@ static void qel_icon_chooser_dialog_init(QelIconChooserDialog* self) {
   self->state.source = QEL_ICON_CHOOSER_CONTEXT_APPLICATIONS;
   update_model(self);
   gtk_combo_box_set_active(self->state.sources, self->state.source);
+  // Before any handler of the caller's.
+  glue::on(self, "response", [self](int id) { response(self, id); });
 }
 
 GtkWidget* qel_icon_chooser_dialog_new(const char* title, GtkWindow* parent,
@@ -224,11 +289,7 @@ std::optional<std::string> qel_icon_chooser_dialog_get_icon(QelIconChooserDialog
     return is_image ? std::optional(file) : std::nullopt;
   }
 
-  const auto selected = qel_icon_view_get_selected_items(s.icon_view.get());
-  GtkTreeModel* model = qel_icon_view_get_model(s.icon_view.get());
-  GtkTreeIter iter;
-  if (selected.empty() || !gtk_tree_model_get_iter(model, &iter, selected.front().get())) return std::nullopt;
-  return glue::get_cell<std::string>(model, &iter, QEL_ICON_CHOOSER_MODEL_COLUMN_ICON_NAME);
+  return s.chosen_icon;
 }
 
 bool qel_icon_chooser_dialog_set_icon(QelIconChooserDialog* icon_chooser_dialog, const char* icon) {

@@ -7,6 +7,7 @@
 
 #include "glue/glue.h"
 #include "qel/image/qel-gdk-pixbuf.h"
+#include "qel/image/qel-thumbnail-loader.h"
 #include "qel/image/qel-thumbnail.h"
 #include "qel/qel-icon-names.h"
 #include "qel/qel-utils.h"
@@ -18,6 +19,7 @@ struct QelThumbnailPreview {
     GtkLabel* name = nullptr;
     GtkLabel* size = nullptr;
     glue::Connection style_set;
+    QelThumbnailLoader loader;
   } state;
 };
 GLUE_DEFINE_TYPE(QelThumbnailPreview, qel_thumbnail_preview, GTK_TYPE_FRAME)
@@ -67,14 +69,21 @@ void show_missing_image(QelThumbnailPreview* self) {
   gtk_image_set_from_stock(self->state.image, GTK_STOCK_MISSING_IMAGE, GTK_ICON_SIZE_DIALOG);
 }
 
+GtkIconTheme* icon_theme(QelThumbnailPreview* self) {
+  return gtk_icon_theme_get_for_screen(gtk_widget_get_screen(GTK_WIDGET(self)));
+}
+
+// Reading a picture of 10,000 by 8,000 pixels takes seconds, so that happens on a thread.
 void show_thumbnail(QelThumbnailPreview* self, const char* uri, const std::string& file_name) {
-  auto thumbnail = qel_thumbnail_load_for_uri(uri, QEL_THUMBNAIL_SIZE_NORMAL, nullptr);
-  if (!thumbnail && !file_name.empty())
-    thumbnail = qel_thumbnail_load_or_create_for_path(file_name.c_str(), QEL_THUMBNAIL_SIZE_NORMAL, nullptr);
-  if (thumbnail)
-    gtk_image_set_from_pixbuf(self->state.image, framed(std::move(thumbnail)).get());
-  else
-    show_missing_image(self);
+  gtk_image_set_from_icon_name(self->state.image,
+                               qel_icon_name_resolve(icon_theme(self), "gnome-fs-loading-icon"),
+                               GTK_ICON_SIZE_DIALOG);
+  self->state.loader.load(uri, file_name, QEL_THUMBNAIL_SIZE_NORMAL, [self](glue::Ref<GdkPixbuf> thumbnail) {
+    if (thumbnail)
+      gtk_image_set_from_pixbuf(self->state.image, framed(std::move(thumbnail)).get());
+    else
+      show_missing_image(self);
+  });
 }
 
 // Returns the text for the size label.
@@ -83,8 +92,7 @@ std::string show_image(QelThumbnailPreview* self, const char* uri, const std::st
   const bool exists = !file_name.empty() && stat(file_name.c_str(), &status) == 0;
   for (const SpecialFile& special : kSpecialFiles) {
     if (!exists || (status.st_mode & S_IFMT) != special.type) continue;
-    GtkIconTheme* theme = gtk_icon_theme_get_for_screen(gtk_widget_get_screen(GTK_WIDGET(self)));
-    gtk_image_set_from_icon_name(self->state.image, qel_icon_name_resolve(theme, special.icon),
+    gtk_image_set_from_icon_name(self->state.image, qel_icon_name_resolve(icon_theme(self), special.icon),
                                  GTK_ICON_SIZE_DIALOG);
     return _(special.text);
   }
@@ -111,6 +119,9 @@ GtkWidget* create_body(QelThumbnailPreview* self) {
   gtk_label_set_justify(s.name, GTK_JUSTIFY_CENTER);
   gtk_label_set_ellipsize(s.name, PANGO_ELLIPSIZE_MIDDLE);
   s.size = GTK_LABEL(gtk_label_new(nullptr));
+  // An ellipsizing label centres its text by the text's own width, not by the size that it asked for before
+  // the text changed: the file chooser often draws the preview before it has asked again.
+  gtk_label_set_ellipsize(s.size, PANGO_ELLIPSIZE_END);
 
   GtkWidget* box = gtk_vbox_new(FALSE, 2);
   gtk_container_set_border_width(GTK_CONTAINER(box), 2);
@@ -141,6 +152,7 @@ static void qel_thumbnail_preview_init(QelThumbnailPreview* self) {
   gtk_container_add(GTK_CONTAINER(self), background);
   gtk_widget_show_all(background);
   qel_thumbnail_preview_show_uri(self, nullptr);
+  glue::on(self, "destroy", [self] { self->state.loader.cancel(); });
 }
 
 GtkWidget* qel_thumbnail_preview_new() {
@@ -149,7 +161,8 @@ GtkWidget* qel_thumbnail_preview_new() {
 
 void qel_thumbnail_preview_show_uri(QelThumbnailPreview* preview, const char* uri) {
   g_return_if_fail(QEL_IS_THUMBNAIL_PREVIEW(preview));
-  const auto& s = preview->state;
+  auto& s = preview->state;
+  s.loader.cancel();
   gtk_widget_set_sensitive(GTK_WIDGET(preview), uri != nullptr);
   if (!uri) {
     show_missing_image(preview);

@@ -131,6 +131,45 @@ TEST_F(IconChooser, ShowsAndReturnsThemeIconsAndFiles) {
   EXPECT_EQ(response, GTK_RESPONSE_DELETE_EVENT);
 }
 
+TEST_F(IconChooser, SteppingThroughContextsKeepsTheChosenIcon) {
+  ASSERT_TRUE(qel_icon_chooser_dialog_set_icon(dialog, "disk"));
+  test::present(window);
+  gtk_widget_grab_focus(GTK_WIDGET(sources));
+  test::press_keys("Down");
+  EXPECT_EQ(gtk_combo_box_get_active(sources), QEL_ICON_CHOOSER_CONTEXT_DEVICES + 1);
+  EXPECT_EQ(qel_icon_chooser_dialog_get_icon(dialog), "disk");
+  EXPECT_TRUE(can_accept());
+  test::press_keys("Up");
+  EXPECT_EQ(gtk_combo_box_get_active(sources), QEL_ICON_CHOOSER_CONTEXT_DEVICES);
+  EXPECT_EQ(qel_icon_view_get_selected_items(view).size(), 1u);
+
+  // Choosing nothing is a choice too.
+  qel_icon_view_unselect_all(view);
+  EXPECT_EQ(qel_icon_chooser_dialog_get_icon(dialog), std::nullopt);
+}
+
+TEST_F(IconChooser, AFolderTypedIntoTheFileChooserIsEnteredNotChosen) {
+  write_image("pictures/photo.png", 8, kRed);
+  write_image("pictures/inner/a.png", 8, kRed);
+  write_image("pictures/inner/b.png", 8, kRed);
+  ASSERT_TRUE(qel_icon_chooser_dialog_set_icon(dialog, test::path("pictures/photo.png").c_str()));
+  gtk_dialog_set_default_response(GTK_DIALOG(window), GTK_RESPONSE_OK);
+  int responses = 0;
+  const auto on_response = glue::connect(window, "response", [&] { ++responses; });
+  auto* chooser = GTK_FILE_CHOOSER(test::find_widgets(window, GTK_TYPE_FILE_CHOOSER)[0]);
+  test::excusing_leaks([&] {  // the chooser's file list and location entry
+    test::present(window);
+    ASSERT_TRUE(test::run_until([&] { return can_accept(); }));
+    test::press_keys("ctrl+l");
+    test::type_text(test::path("pictures/inner/"));
+    test::press_keys("Return");
+    EXPECT_TRUE(test::run_until([&] {
+      return glue::take_string(gtk_file_chooser_get_current_folder(chooser)) == test::path("pictures/inner");
+    }));
+  });
+  EXPECT_EQ(responses, 0);
+}
+
 TEST_F(IconChooser, IconsAreDrawnAtADrawnSizeAndInTheRowsState) {
   const auto renderer = glue::sink(qel_cell_renderer_icon_new());
   const auto draw = [&](const char* icon, guint32 color, GtkCellRendererState flags = {}) {
@@ -182,6 +221,12 @@ class ThumbnailPreview : public testing::Test {
     return test::visible_text(preview);
   }
 
+  // The thumbnail shown, or null while an icon stands in for it.
+  GdkPixbuf* shown_image() const {
+    GtkImage* image = GTK_IMAGE(test::find_widgets(preview, GTK_TYPE_IMAGE)[0]);
+    return gtk_image_get_storage_type(image) == GTK_IMAGE_PIXBUF ? gtk_image_get_pixbuf(image) : nullptr;
+  }
+
   GtkWidget* window = nullptr;
   GtkWidget* preview = nullptr;
 };
@@ -207,12 +252,48 @@ TEST_F(ThumbnailPreview, FramesOnlyBigOpaqueImages) {
   qel_set_data_directory(test::path("data").c_str());
   const auto width_shown = [&](const char* name, int size, guint32 color) {
     show("file://" + write_image(name, size, color));
-    return gdk_pixbuf_get_width(
-        gtk_image_get_pixbuf(GTK_IMAGE(test::find_widgets(preview, GTK_TYPE_IMAGE)[0])));
+    EXPECT_TRUE(test::run_until([&] { return shown_image() != nullptr; }));
+    return shown_image() ? gdk_pixbuf_get_width(shown_image()) : 0;
   };
   EXPECT_EQ(width_shown("photo.png", 200, kRed), 3 + 128 + 6);
   EXPECT_EQ(width_shown("glass.png", 200, 0xff000080), 128);
   EXPECT_EQ(width_shown("small.png", 50, kRed), 50);
+}
+
+// GTK lays a file chooser's preview out again only some time after the first file shows, if ever: the texts
+// must be centred without waiting for that.
+TEST_F(ThumbnailPreview, TextsAreCentredBeforeTheLayoutCatchesUp) {
+  const std::string file = test::write_file("file");
+  ASSERT_EQ(truncate(file.c_str(), 1536), 0);
+  show("file://" + file);
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  show("file://" + test::path("pipe"));
+  for (GtkWidget* widget : test::find_widgets(preview, GTK_TYPE_LABEL)) {
+    if (gtk_widget_get_ancestor(widget, GTK_TYPE_BUTTON)) continue;  // the header
+    int x = 0;
+    gtk_label_get_layout_offsets(GTK_LABEL(widget), &x, nullptr);
+    PangoRectangle text;
+    pango_layout_get_pixel_extents(gtk_label_get_layout(GTK_LABEL(widget)), nullptr, &text);
+    GtkAllocation box;
+    gtk_widget_get_allocation(widget, &box);
+    EXPECT_NEAR(x + text.x + text.width / 2, box.x + box.width / 2, 1)
+        << gtk_label_get_text(GTK_LABEL(widget));
+  }
+}
+
+// However long an image takes to read, the window goes on answering meanwhile.
+TEST_F(ThumbnailPreview, ImagesAreReadOffTheMainThread) {
+  const std::string first = "file://" + write_image("first.png", 200, kRed);
+  const std::string second = "file://" + write_image("second.png", 300, kWhite);
+  show(first);
+  EXPECT_THAT(show(second), testing::MatchesRegex("Preview\nsecond.png\n[0-9.]+ k?B"));
+  EXPECT_EQ(shown_image(), nullptr) << "the thumbnail is still being made";
+  ASSERT_TRUE(test::run_until([&] { return shown_image() != nullptr; }));
+  test::settle();
+  EXPECT_EQ(gdk_pixbuf_get_pixels(shown_image())[1], 0xff) << "the first one's came too late";
+  show("");
+  test::settle();
+  EXPECT_EQ(shown_image(), nullptr);
 }
 
 }  // namespace
