@@ -1,6 +1,10 @@
 // The folder tree and the location entry on big folders.
+#include <ctime>
+
 #include "bench/support/bench.h"
+#include "kestro/location/kestro-location-bar.h"
 #include "kestro/location/kestro-location-entry.h"
+#include "kestro/location/kestro-path-entry.h"
 #include "kestro/side-pane/kestro-tree-pane.h"
 #include "support/places.h"
 
@@ -62,6 +66,49 @@ TEST_F(Panes, LocationEntry) {
   show(bar, 600, -1);
   const double showing = bench::best_seconds([&] { go(test::home("big")); }, [&] { go("/"); });
   bench::report({"Show that folder in the location entry", showing}, ls, 0.1);
+}
+
+// The main thread's processor time, which leaves out the waits for timers.
+double main_thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Every name of the folder starts with "folder ", so each key leaves all 20,000 to be offered.
+TEST_F(Panes, Completion) {
+  auto* bar = glue::create<GtkWidget>(KESTRO_TYPE_LOCATION_ENTRY);
+  drive(bar);
+  show(bar, 600, -1);
+  GtkEditable* entry = GTK_EDITABLE(test::find_widgets(bar, KESTRO_TYPE_PATH_ENTRY).at(0));
+  const bench::Timing reading = bench::time_tool("`ls -f`", {"ls", "-f", test::home("big")});
+
+  // Past the list's own delay, so that the list is made and drawn.
+  const auto answer = [&](const std::function<void()>& edit) {
+    const double start = main_thread_seconds();
+    edit();
+    bool waited = false;
+    const auto timer = glue::timeout(G_PRIORITY_DEFAULT, 400, [&] { waited = true; });
+    while (!waited) g_main_context_iteration(nullptr, TRUE);
+    test::settle();
+    return main_thread_seconds() - start;
+  };
+  const double listing = answer(
+      [&] { kestro_location_bar_accept_focus(KESTRO_LOCATION_BAR(bar), (test::home("big") + "/").c_str()); });
+  double slowest = 0;
+  for (const char* key : {"f", "o", "l", "d", "e", "r"}) {
+    slowest = std::max(slowest, answer([&] {
+                         int end = gtk_entry_get_text_length(GTK_ENTRY(entry));
+                         gtk_editable_select_region(entry, end, end);
+                         gtk_editable_insert_text(entry, key, -1, &end);
+                       }));
+  }
+  GtkEntryCompletion* completion = gtk_entry_get_completion(GTK_ENTRY(entry));
+  ASSERT_GT(gtk_tree_model_iter_n_children(gtk_entry_completion_get_model(completion), nullptr), 0);
+
+  bench::report({"Complete a name among 20,000 entries: list them", listing}, reading, 20);
+  bench::report({"Complete a name among 20,000 entries: the slowest key", slowest}, reading, 1);
+  bench::report_amount("Complete a name among 20,000 entries: the slowest key", slowest * 1000, 50, "ms");
 }
 
 }  // namespace

@@ -153,10 +153,10 @@ void resolve(Entry* self) {
   update_icon(self);
 }
 
-void choose_name(Entry* self, const std::string& name) {
+void choose_name(Entry* self, const KestroPathCompletionText& chosen) {
   std::string text = text_of(self);
-  text.resize(text.size() - kestro_path_text_get_name(text).size());
-  gtk_entry_set_text(GTK_ENTRY(self), (text + name).c_str());
+  text.resize(chosen.replaces_all ? 0 : text.size() - kestro_path_text_get_name(text).size());
+  gtk_entry_set_text(GTK_ENTRY(self), (text + chosen.text).c_str());
   move_cursor_to_end(self);
 }
 
@@ -165,14 +165,17 @@ void choose_name(Entry* self, const std::string& name) {
 KestroPathCompletion* ensure_completion(Entry* self) {
   auto& s = self->state;
   if (!s.completion && !s.disposed)
-    s.completion.emplace(GTK_ENTRY(self), [self](const std::string& name) { choose_name(self, name); });
+    s.completion.emplace(GTK_ENTRY(self),
+                         [self](const KestroPathCompletionText& chosen) { choose_name(self, chosen); });
   return s.completion ? &*s.completion : nullptr;
 }
 
 // The folder is listed only here, for the user's own edits: merely showing a location must cost nothing.
 void prepare_completion(Entry* self) {
-  if (KestroPathCompletion* completion = ensure_completion(self))
+  if (KestroPathCompletion* completion = ensure_completion(self)) {
     completion->set_folder(self->state.completion_folder.get());
+    completion->offer();
+  }
 }
 
 template <typename Edit>
@@ -188,7 +191,14 @@ void complete(Entry* self, bool select) {
   const std::string typed(kestro_path_text_get_name(text_of(self)));
   if (typed.empty() || !ensure_completion(self)) return;
   prepare_completion(self);
-  const std::string name = s.completion->complete(typed, s.current_file.get());
+  const auto completed = s.completion->complete(typed, s.current_file.get(), !select);
+  if (completed.replaces_all) {
+    change_internally(self, [&] { gtk_entry_set_text(GTK_ENTRY(self), completed.text.c_str()); });
+    move_cursor_to_end(self);
+    resolve(self);
+    return prepare_completion(self);
+  }
+  const std::string& name = completed.text;
   if (name.size() <= typed.size()) return;
 
   const int start = gtk_entry_get_text_length(GTK_ENTRY(self));

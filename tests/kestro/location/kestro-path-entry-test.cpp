@@ -140,6 +140,39 @@ TEST_F(LocationEntry, ChoosingFromTheListReplacesTheName) {
   EXPECT_EQ(text(), "~/musical/");
 }
 
+TEST_F(LocationEntry, ANameThatIsNoUtf8CompletesToItsUri) {
+  test::make_folder(
+      home("odd\xff"
+           "dir"));
+  const std::string uri = "file://" + home("odd%FFdir");
+  start("~/od");
+  EXPECT_EQ(text(), "~/od[d]") << "as far as the text can spell it";
+  test::press_keys("Tab Tab");
+  EXPECT_EQ(text(), uri);
+  test::press_keys("Return");
+  EXPECT_EQ(requests, Lines{name_of(file(home("odd\xff"
+                                              "dir"))
+                                        .get())});
+
+  start("~/");
+  test::type_text("o");
+  ASSERT_TRUE(test::run_until([] { return GTK_IS_WINDOW(gtk_grab_get_current()); }));
+  test::press_keys("Down Return");
+  EXPECT_EQ(text(), uri);
+}
+
+// The list would measure each row that it gets.
+TEST_F(LocationEntry, TheListGetsAtMostAScreenful) {
+  for (int i = 0; i < 300; ++i) test::make_folder(home(glue::format("many/f%03d", i)));
+  start("~/many/");
+  test::type_text("f");
+  const int screenful = gdk_screen_get_height(gdk_screen_get_default()) / 16;
+  EXPECT_TRUE(test::run_until([&] { return count_completions() > 0; }));
+  EXPECT_LE(count_completions(), screenful);
+  test::type_text("29");
+  EXPECT_EQ(count_completions(), 10) << "f290 to f299";
+}
+
 TEST_F(LocationEntry, DeletionKeysKnowAboutSlashes) {
   const struct {
     const char* before;
