@@ -34,6 +34,7 @@ struct QelTreeView {
     bool single_click = false;
     guint single_click_timeout = 0;
     bool release_activates = false;
+    bool release_collapses = false;  // a plain press on a selected row kept the others for a drag
     bool in_press = false;
     std::optional<SelectionLock> press_lock;
     glue::Owned<GtkTreePath> hover_path;
@@ -93,6 +94,7 @@ gboolean button_press(GtkWidget* widget, GdkEventButton* event) {
   auto* self = QEL_TREE_VIEW(widget);
   auto& s = self->state;
   s.release_activates = false;
+  s.release_collapses = false;
   s.hover_timer.reset();
   if (event->window != bin_window(self)) return parent_class()->button_press_event(widget, event);
 
@@ -102,7 +104,8 @@ gboolean button_press(GtkWidget* widget, GdkEventButton* event) {
   if (s.single_click && event->type == GDK_2BUTTON_PRESS) return TRUE;
   if (plain && event->type == GDK_BUTTON_PRESS) {
     s.release_activates = s.single_click && event->button == 1;
-    if (is_selected(self, spot.path.get())) s.press_lock.emplace(selection_of(self));
+    s.release_collapses = is_selected(self, spot.path.get());
+    if (s.release_collapses) s.press_lock.emplace(selection_of(self));
   }
 
   s.in_press = true;
@@ -127,7 +130,8 @@ gboolean button_release(GtkWidget* widget, GdkEventButton* event) {
     const Spot spot = spot_at(self, event->x, event->y);
     if (s.single_click && std::exchange(s.release_activates, false)) {
       if (spot.path) gtk_tree_view_row_activated(GTK_TREE_VIEW(self), spot.path.get(), spot.column);
-    } else if (!has_modifiers(event->state) && is_selected(self, spot.path.get())) {
+    } else if (std::exchange(s.release_collapses, false) && !has_modifiers(event->state) &&
+               is_selected(self, spot.path.get())) {
       // The press kept the other rows for a drag that did not come.
       gtk_tree_view_set_cursor(GTK_TREE_VIEW(self), spot.path.get(), spot.column, FALSE);
     }
@@ -194,6 +198,7 @@ gboolean leave_notify(GtkWidget* widget, GdkEventCrossing* event) {
 
 void drag_begin(GtkWidget* widget, GdkDragContext* context) {
   QEL_TREE_VIEW(widget)->state.release_activates = false;
+  QEL_TREE_VIEW(widget)->state.release_collapses = false;
   parent_class()->drag_begin(widget, context);
 }
 
