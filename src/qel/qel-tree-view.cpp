@@ -202,9 +202,21 @@ void drag_begin(GtkWidget* widget, GdkDragContext* context) {
   parent_class()->drag_begin(widget, context);
 }
 
+// Gaining the focus puts the cursor on a row without selecting it. GTK then ignores a key that would move
+// the cursor onto the row where it is, such as Home at the first row, yet the key should select that row.
 gboolean move_cursor(GtkTreeView* view, GtkMovementStep step, int count) {
-  clear_hover(QEL_TREE_VIEW(view));
-  return GTK_TREE_VIEW_CLASS(qel_tree_view_parent_class)->move_cursor(view, step, count);
+  auto* self = QEL_TREE_VIEW(view);
+  clear_hover(self);
+  const Spot before = cursor_of(self);
+  const gboolean handled = GTK_TREE_VIEW_CLASS(qel_tree_view_parent_class)->move_cursor(view, step, count);
+  const Spot after = cursor_of(self);
+  GdkModifierType state{};
+  gtk_get_current_event_state(&state);
+  if (handled && before.path && after.path &&
+      gtk_tree_path_compare(before.path.get(), after.path.get()) == 0 && !(state & GDK_CONTROL_MASK) &&
+      !is_selected(self, after.path.get()))
+    gtk_tree_view_set_cursor(view, after.path.get(), after.column, FALSE);
+  return handled;
 }
 
 void destroy(GtkObject* object) {
