@@ -39,6 +39,8 @@ struct QelTreeView {
     std::optional<SelectionLock> press_lock;
     glue::Owned<GtkTreePath> hover_path;
     glue::Source hover_timer;
+    glue::Weak<GtkWidget> search_window;  // GTK's type-ahead popup, which the view owns
+    glue::Connection search_window_event;
   } state;
 };
 GLUE_DEFINE_TYPE(QelTreeView, qel_tree_view, GTK_TYPE_TREE_VIEW)
@@ -139,6 +141,45 @@ gboolean button_release(GtkWidget* widget, GdkEventButton* event) {
   return !alive || parent_class()->button_release_event(widget, event);
 }
 
+// GTK's type-ahead popup hides on a press and gives a press on the rows to the tree view's own handler
+// alone, so that nobody's menu opens and the middle button does nothing. The press goes through the
+// signals instead, as if the popup had not been there.
+bool search_window_event(QelTreeView* self, GtkWidget* window, GdkEvent* event) {
+  if (event->type != GDK_BUTTON_PRESS || event->button.window != bin_window(self)) return false;
+  const glue::Weak alive(GTK_WIDGET(self));
+  GdkEvent* hide = gdk_event_new(GDK_DELETE);  // which GTK answers by hiding the popup as a press would
+  hide->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  hide->any.send_event = TRUE;
+  gtk_widget_event(window, hide);
+  gdk_event_free(hide);
+  if (alive) gtk_propagate_event(GTK_WIDGET(self), event);
+  return true;
+}
+
+// GTK makes the popup when it is first needed, for a key, and tells nobody: it is the popup window whose
+// handlers GTK connected for this view.
+void watch_search_window(QelTreeView* self) {
+  auto& s = self->state;
+  if (s.search_window) return;
+  for (GtkWidget* window : glue::take_list<GtkWidget>(gtk_window_list_toplevels())) {
+    if (GTK_WINDOW(window)->type != GTK_WINDOW_POPUP ||
+        !g_signal_handler_find(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, self))
+      continue;
+    s.search_window.reset(window);
+    s.search_window_event = glue::connect(window, "event", [self, window](GdkEvent* event) {
+      return search_window_event(self, window, event);
+    });
+    return;
+  }
+}
+
+gboolean key_press(GtkWidget* widget, GdkEventKey* event) {
+  const glue::Weak alive(widget);
+  const gboolean handled = parent_class()->key_press_event(widget, event);
+  if (alive) watch_search_window(QEL_TREE_VIEW(widget));
+  return handled;
+}
+
 void hover_elapsed(QelTreeView* self, guint modifiers) {
   GtkTreeView* view = GTK_TREE_VIEW(self);
   GtkTreeModel* model = gtk_tree_view_get_model(view);
@@ -221,6 +262,7 @@ gboolean move_cursor(GtkTreeView* view, GtkMovementStep step, int count) {
 
 void destroy(GtkObject* object) {
   QEL_TREE_VIEW(object)->state.hover_timer.reset();
+  QEL_TREE_VIEW(object)->state.search_window_event = {};
   GTK_OBJECT_CLASS(qel_tree_view_parent_class)->destroy(object);
 }
 
@@ -232,6 +274,7 @@ static void qel_tree_view_class_init(QelTreeViewClass* klass) {
   GtkWidgetClass* widget_class = GTK_WIDGET_CLASS(klass);
   widget_class->button_press_event = button_press;
   widget_class->button_release_event = button_release;
+  widget_class->key_press_event = key_press;
   widget_class->motion_notify_event = motion_notify;
   widget_class->leave_notify_event = leave_notify;
   widget_class->drag_begin = drag_begin;
