@@ -120,7 +120,10 @@ class Cleaner {
     for (const std::string& listed : ids) {
       const auto merged = merged_into_.find(listed);
       const std::string& id = merged == merged_into_.end() ? listed : merged->second;
-      if (std::find(kept.begin(), kept.end(), id) == kept.end() && is_installed(id)) kept.push_back(id);
+      // The obsolete launchers are still there, but not for long.
+      const bool deleted = std::find(obsolete_.begin(), obsolete_.end(), id) != obsolete_.end();
+      if (!deleted && std::find(kept.begin(), kept.end(), id) == kept.end() && is_installed(id))
+        kept.push_back(id);
     }
     return kept;
   }

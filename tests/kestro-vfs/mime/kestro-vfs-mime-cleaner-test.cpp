@@ -43,8 +43,10 @@ TEST_F(MimeCleaner, DeletesOnlyLaunchersThatCannotRun) {
       {"f-usercreated.desktop", "X-Ostranel-Command-Exec=built-in", true},
   };
   for (const auto& [name, keys, stays] : cases) write_entry(file(name), keys);
+  test::write_file(file("defaults.list"), "a/x=a-usercreated.desktop;e-usercreated.desktop\n");
   EXPECT_EQ(clean(), 0);
   for (const auto& [name, keys, stays] : cases) EXPECT_EQ(test::exists(file(name)), stays) << name;
+  EXPECT_EQ(test::read_file(file("defaults.list")), "[Default Applications]\na/x=e-usercreated.desktop\n");
   EXPECT_THAT(test::read_file("runs"), testing::StartsWith("[" + user("applications")));
 }
 
