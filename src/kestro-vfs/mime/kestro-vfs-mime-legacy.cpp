@@ -38,6 +38,11 @@ bool has_wildcard(std::string_view pattern) {
   return pattern.find_first_of("*?[") != std::string_view::npos;
 }
 
+// Most names are in lower case already, and each name of unknown type is looked up several times.
+bool is_lower_ascii(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) { return g_ascii_isupper(c) || (c & 0x80); });
+}
+
 std::string lower_each_character(std::string_view text) {
   std::string lower;
   for (const char* c = text.data(); c < text.data() + text.size(); c = g_utf8_next_char(c)) {
@@ -120,7 +125,7 @@ class KestroVfsMimeLegacy final : public KestroVfsMimeProvider {
     Globs found;
     std::optional<std::string> lower;
     for (const Pattern& glob : globs_) {
-      if (glob.folded && !lower) lower = lower_each_character(name);
+      if (glob.folded && !lower) lower = is_lower_ascii(name) ? name : lower_each_character(name);
       const char* subject = glob.folded ? lower->c_str() : name;
       if (strstr(subject, glob.required) && fnmatch(glob.pattern, subject, 0) == 0)
         found.push_back(glob.glob);
@@ -164,7 +169,10 @@ class KestroVfsMimeLegacy final : public KestroVfsMimeProvider {
   static Globs find(const GlobTable& kept, const GlobTable& folded, const char* text, bool ignore_case) {
     Globs found;
     if (ignore_case) {
-      add_globs(folded, lower_each_character(text), found);
+      if (is_lower_ascii(text))
+        add_globs(folded, text, found);
+      else
+        add_globs(folded, lower_each_character(text), found);
     } else {
       add_globs(kept, text, found);
       add_globs(folded, text, found);
