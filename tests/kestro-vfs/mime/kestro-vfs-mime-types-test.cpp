@@ -40,6 +40,12 @@ TEST_F(MimeTypes, InstalledDataGivesTheUsualTypes) {
   EXPECT_EQ(by_file("script"), "application/x-shellscript");
   EXPECT_EQ(info("application/x-pdf"), info("application/pdf"));
   EXPECT_STREQ(kestro_vfs_mime_info_get_comment(info("image/png")), "PNG image");
+  // So the text editor opens them too.
+  for (const char* type : {"application/json", "text/javascript", "image/svg+xml", "application/xhtml+xml"}) {
+    const auto ancestors = kestro_vfs_mime_database_get_infos_for_info(database(), info(type));
+    EXPECT_TRUE(std::ranges::count(ancestors, info("text/plain"), &glue::Ref<KestroVfsMimeInfo>::get))
+        << type;
+  }
 }
 
 TEST_F(MimeTypes, NamesMatchLiteralsThenLongestSuffixThenGlobs) {
