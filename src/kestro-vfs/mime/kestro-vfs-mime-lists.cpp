@@ -13,7 +13,9 @@ bool is_visible(char c) {
   return c != ' ' && !g_ascii_iscntrl(c);
 }
 
-std::vector<std::string> parse_ids(std::string_view value) {
+using Ids = std::vector<std::string>;
+
+Ids parse_ids(std::string_view value) {
   const size_t length = std::find_if_not(value.begin(), value.end(), is_visible) - value.begin();
   auto ids = glue::split(value.substr(0, length), ";");
   std::erase(ids, "");
@@ -46,6 +48,18 @@ std::optional<std::string> read_if_present(const std::string& file_name, GError*
   return content;
 }
 
+std::optional<std::vector<std::string>> read_lines(const std::string& file_name, GError** error) {
+  const auto content = read_if_present(file_name, error);
+  if (!content) return std::nullopt;
+  std::vector<std::string> lines = glue::split(*content, "\n");
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+bool write_lines(const std::string& file_name, const std::vector<std::string>& lines, GError** error) {
+  return mivo_replace_file(file_name, lines.empty() ? "" : glue::join(lines, "\n") + "\n", error);
+}
+
 }  // namespace
 
 std::optional<KestroVfsMimeList> _kestro_vfs_mime_list_read(
@@ -76,40 +90,50 @@ std::optional<KestroVfsMimeList> _kestro_vfs_mime_list_read(
   return list;
 }
 
-bool _kestro_vfs_mime_list_write_defaults(const std::string& file_name, const KestroVfsMimeList& list,
-                                          GError** error) {
-  std::string content = std::string(kDefaultsGroup) + "\n";
-  for (const auto& [type, ids] : list) {
-    if (!ids.empty()) content += glue::format("%s=%s\n", type.c_str(), glue::join(ids, ";").c_str());
-  }
-  return mivo_replace_file(file_name, content, error);
-}
-
 bool _kestro_vfs_mime_list_set_defaults(const std::string& file_name, const std::string& type,
                                         const std::vector<std::string>& ids, GError** error) {
-  const auto content = read_if_present(file_name, error);
-  if (!content) return false;
-  std::vector<std::string> lines = glue::split(*content, "\n");
-  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  auto lines = read_lines(file_name, error);
+  if (!lines) return false;
 
   // The last line of the type is the one that counts; a new one goes at the end of its group.
   std::optional<size_t> own_line;
   std::optional<size_t> group_end;
   bool in_group = false;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = glue::trim(lines[i]);
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const std::string_view line = glue::trim((*lines)[i]);
     if (line.starts_with('[')) in_group = line == kDefaultsGroup;
     if (in_group && !line.empty()) group_end = i;
-    if (key_of(lines[i]) == type) own_line = i;
+    if (key_of((*lines)[i]) == type) own_line = i;
   }
   const std::string entry = type + "=" + glue::join(ids, ";");
   if (own_line)
-    lines[*own_line] = entry;
+    (*lines)[*own_line] = entry;
   else if (group_end)
-    lines.insert(lines.begin() + *group_end + 1, entry);
+    lines->insert(lines->begin() + *group_end + 1, entry);
   else
-    lines.insert(lines.end(), {std::string(kDefaultsGroup), entry});
-  return mivo_replace_file(file_name, glue::join(lines, "\n") + "\n", error);
+    lines->insert(lines->end(), {std::string(kDefaultsGroup), entry});
+  return write_lines(file_name, *lines, error);
+}
+
+bool _kestro_vfs_mime_list_tidy(
+    const std::string& file_name,
+    const std::function<std::vector<std::string>(const std::vector<std::string>&)>& tidy, GError** error) {
+  auto lines = read_lines(file_name, error);
+  if (!lines) return false;
+  bool changed = false;
+  std::vector<std::string> kept;
+  for (std::string& line : *lines) {
+    const auto key = key_of(line);
+    const auto ids = key ? parse_ids(std::string_view(line).substr(line.find('=') + 1)) : Ids();
+    const auto tidied = ids.empty() ? ids : tidy(ids);
+    if (tidied != ids) {
+      changed = true;
+      if (tidied.empty()) continue;
+      line = std::string(*key) + "=" + glue::join(tidied, ";");
+    }
+    kept.push_back(std::move(line));
+  }
+  return !changed || write_lines(file_name, kept, error);
 }
 
 bool _kestro_vfs_mime_list_can_hold_type(std::string_view type) {

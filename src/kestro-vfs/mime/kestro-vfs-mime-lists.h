@@ -19,9 +19,11 @@ using KestroVfsMimeList = std::map<std::string, std::vector<std::string>, std::l
     const std::string& file_name, const std::function<std::string(const std::string&)>& canonical_name,
     GError** error);
 
-// Replaces a "defaults.list" atomically with one of only these entries.
-[[nodiscard]] bool _kestro_vfs_mime_list_write_defaults(const std::string& file_name,
-                                                        const KestroVfsMimeList& list, GError** error);
+// Passes the ids of each line of a "defaults.list" through `tidy`, and rewrites the file atomically when that
+// changed any: a line left without ids goes, and every other line stays as it was.
+[[nodiscard]] bool _kestro_vfs_mime_list_tidy(
+    const std::string& file_name,
+    const std::function<std::vector<std::string>(const std::vector<std::string>&)>& tidy, GError** error);
 
 // Gives a type these desktop ids in a "defaults.list", atomically: one line changes or is added, and every
 // other line stays as it was.
