@@ -5,8 +5,6 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
-#include <cwchar>
-#include <cwctype>
 
 #include "glue/fd.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-cache.h"
