@@ -211,8 +211,14 @@ void update_sendto(KestroLauncher* self) {
 
 }  // namespace
 
+KestroLauncherKind kestro_launcher_kind_of(const KestroFile* file) {
+  const KestroVfsInfo* info = kestro_file_peek_info(file);
+  return {info->mime_info.get(), info->type, (info->flags & KESTRO_VFS_FILE_FLAGS_EXECUTABLE) != 0};
+}
+
 void kestro_launcher_update(KestroLauncher* self) {
   auto& s = self->state;
+  s.selected_kinds.clear();
   if (!s.ui_manager) return;
   s.generated.reset(s.ui_manager.get(), s.action_group.get());
   s.open_handler.reset();
@@ -226,4 +232,6 @@ void kestro_launcher_update(KestroLauncher* self) {
     update_for_directories(self, static_cast<int>(directories));
 
   if (!s.sendto_update) s.sendto_update = glue::idle(G_PRIORITY_LOW, [self] { update_sendto(self); });
+  for (const auto& file : s.selected_files)
+    s.selected_kinds.emplace(file.get(), kestro_launcher_kind_of(file.get()));
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include <array>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "glue/glue.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
@@ -14,6 +14,17 @@
 #include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file.h"
 
+// Whatever of a file "open" depends on, as far as its record already tells.
+struct KestroLauncherKind {
+  const KestroVfsMimeInfo* type = nullptr;
+  KestroVfsFileType file_type = KESTRO_VFS_FILE_TYPE_UNKNOWN;
+  bool executable = false;
+
+  bool operator==(const KestroLauncherKind&) const = default;
+};
+
+KestroLauncherKind kestro_launcher_kind_of(const KestroFile* file);
+
 struct KestroLauncher {
   GObject parent;
   struct State {
@@ -24,8 +35,9 @@ struct KestroLauncher {
 
     glue::Ref<KestroFile> current_directory;
     KestroFileList selected_files;
-    std::unordered_set<const KestroFile*> selected_set;  // to tell whether a changed file is selected
-    glue::Ref<KestroVfsMimeHandler> open_handler;        // the application that "open" stands for, if any
+    // What "open" and the menus were last worked out for: a change of a file's type means a new look.
+    std::unordered_map<const KestroFile*, KestroLauncherKind> selected_kinds;
+    glue::Ref<KestroVfsMimeHandler> open_handler;  // the application that "open" stands for, if any
 
     glue::Ref<GtkIconFactory> icon_factory;  // makes stock ids of the icons of applications and volumes
     glue::Ref<GtkActionGroup> action_group;

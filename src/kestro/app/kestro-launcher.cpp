@@ -92,8 +92,6 @@ void set_selected_files(KestroLauncher* self, const KestroFileList& files) {
   auto& s = self->state;
   if (s.selected_files == files) return;
   s.selected_files = files;
-  s.selected_set.clear();
-  for (const auto& file : files) s.selected_set.insert(file.get());
   kestro_launcher_update(self);
   g_object_notify(G_OBJECT(self), "selected-files");
 }
@@ -140,7 +138,7 @@ void dispose(GObject* object) {
   set_ui_manager(self, nullptr);
   kestro_launcher_set_widget(self, nullptr);
   s.selected_files.clear();
-  s.selected_set.clear();
+  s.selected_kinds.clear();
   s.files_changed.reset();
   s.defaults_changed.reset();
   if (const auto icons = std::exchange(s.icon_factory, nullptr)) gtk_icon_factory_remove_default(icons.get());
@@ -172,10 +170,12 @@ static void kestro_launcher_init(KestroLauncher* self) {
   const auto update = [self] { kestro_launcher_update(self); };
   s.file_monitor = kestro_file_monitor_get_default();
   s.files_changed = glue::connect(s.file_monitor.get(), "files-changed", [self](const KestroFileList& files) {
-    const auto& selected = self->state.selected_set;
-    if (std::any_of(files.begin(), files.end(),
-                    [&](const auto& file) { return selected.contains(file.get()); }))
-      kestro_launcher_update(self);
+    const auto& kinds = self->state.selected_kinds;
+    const auto changed = [&](const auto& file) {
+      const auto kind = kinds.find(file.get());
+      return kind != kinds.end() && kind->second != kestro_launcher_kind_of(file.get());
+    };
+    if (std::any_of(files.begin(), files.end(), changed)) kestro_launcher_update(self);
   });
   s.mime_database = kestro_vfs_mime_database_get_default();
   s.defaults_changed = glue::connect(s.mime_database.get(), "changed", update);
