@@ -89,9 +89,8 @@ const KestroFileList& get_selected_files(KestroLauncher* self) {
 }
 
 void set_selected_files(KestroLauncher* self, const KestroFileList& files) {
-  auto& s = self->state;
-  if (s.selected_files == files) return;
-  s.selected_files = files;
+  if (self->state.selected_files == files) return;
+  self->state.selected_files = files;
   kestro_launcher_update(self);
   g_object_notify(G_OBJECT(self), "selected-files");
 }
