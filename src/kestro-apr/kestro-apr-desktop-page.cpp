@@ -69,13 +69,19 @@ GLUE_DEFINE_TYPE(KestroAprDesktopPage, kestro_apr_desktop_page, KESTRO_APR_TYPE_
 
 namespace {
 
+// A command or a location that the user wrote here is theirs, so the launcher becomes trusted.
+bool starts_something(const Key& key) {
+  return key.name == std::string_view("Exec") || key.name == std::string_view("URL");
+}
+
 bool save(KestroAprDesktopPage* self, const Key& key, const char* value) {
   const std::string file_name = kestro_apr_abstract_page_get_local_name(&self->parent);
   glue::Error error;
   // Only the texts that every type has are translated; a stray "Exec[de]" is not the command.
   const bool translated = !key.only_for_type;
   if (file_name.empty() ||
-      _kestro_vfs_desktop_file_set_value(file_name, key.name, value, error.out(), translated))
+      (_kestro_vfs_desktop_file_set_value(file_name, key.name, value, error.out(), translated) &&
+       (!starts_something(key) || kestro_vfs_mark_executable(file_name, error.out()))))
     return true;
 
   // Not in a loop of its own: the focus may be leaving because the dialog is being destroyed.
