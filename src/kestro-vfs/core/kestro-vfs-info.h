@@ -88,7 +88,8 @@ enum class KestroVfsConsent : bool { kAbsent, kGiven };
                                            KestroVfsConsent consent = KestroVfsConsent::kAbsent);
 
 // A launcher is trusted when its file has the owner's execute bit or lies in a folder where applications
-// are installed; a file that comes from elsewhere decides nothing by being a launcher. Everything else is.
+// are installed, since anyone may have written one that came from elsewhere. Any other file is trusted:
+// a program runs only with the right to execute it.
 bool kestro_vfs_info_is_trusted(const KestroVfsInfo* info);
 
 // What a launcher runs: its command, or the location that it opens. Empty for any other file.
