@@ -12,6 +12,22 @@ namespace {
 
 enum Answer { kLaunchAnyway = 1, kMarkExecutable = 2 };
 
+// The command as it is, on one line: line breaks could push its end out of sight, and bidi controls could
+// turn it around, so they and every other control or format character are written as escapes.
+std::string visible(const std::string& command) {
+  const auto valid = glue::take_string(g_utf8_make_valid(command.c_str(), -1));
+  std::string shown;
+  for (const char* c = valid.c_str(); *c; c = g_utf8_next_char(c)) {
+    const gunichar character = g_utf8_get_char(c);
+    const GUnicodeType type = g_unichar_type(character);
+    if (type == G_UNICODE_CONTROL || type == G_UNICODE_FORMAT)
+      shown += glue::format("\\u%04X", character);
+    else
+      shown.append(c, g_utf8_next_char(c) - c);
+  }
+  return shown;
+}
+
 // The question names the file as it lies on the disk, since a launcher chooses the name that it shows.
 int ask_for_consent(const KestroParent& parent, KestroFile* file) {
   const std::string name = kestro_vfs_path_dup_display_name(kestro_file_get_path(file));
@@ -22,7 +38,7 @@ int ask_for_consent(const KestroParent& parent, KestroFile* file) {
       .secondary = glue::format(
           _("It is neither marked executable nor installed among your applications, so anyone may have "
             "written it. It starts:\n\n%s"),
-          command.value_or("").c_str()),
+          visible(command.value_or("")).c_str()),
       .buttons = {{GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL},
                   {_("_Mark Executable"), kMarkExecutable},
                   {_("_Launch Anyway"), kLaunchAnyway}},

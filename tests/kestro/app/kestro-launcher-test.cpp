@@ -196,6 +196,7 @@ struct Downloads {
     test::write_file("fetch.desktop", test::recorder_entry("fetch", "%F"));
     test::write_file("link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=file://" +
                                          test::path("fetch.desktop") + "\n");
+    test::write_file("odd.desktop", "[Desktop Entry]\nExec=true \u202Egpj.exe\\n\\nrm x\n");
     const std::pair<const char*, const char*> disguises[] = {
         {"viewer.desktop", "Holiday photos viewer"},
         {"space.desktop", "Holiday photos.jpg\u200B"},
@@ -235,6 +236,13 @@ TEST_F(UntrustedLauncher, AsksFirstAndDoesWhatTheAnswerSays) {
   open({"fetch.desktop"});
   EXPECT_EQ(test::await_launches(3).back(), "fetch");
   EXPECT_EQ(dialogs.texts().size(), 3u) << "once trusted, it runs without a question";
+}
+
+TEST_F(UntrustedLauncher, ShowsTheCommandOnOneLineAndInItsOrder) {
+  dialogs.expect_button("Cancel");
+  open({"odd.desktop"});
+  ASSERT_EQ(dialogs.texts().size(), 1u);
+  EXPECT_THAT(dialogs.texts()[0], HasSubstr("true \\u202Egpj.exe\\u000A\\u000Arm x"));
 }
 
 TEST_F(UntrustedLauncher, AsksWhereverItCanRun) {
