@@ -69,14 +69,22 @@ GLUE_DEFINE_TYPE(KestroAprDesktopPage, kestro_apr_desktop_page, KESTRO_APR_TYPE_
 
 namespace {
 
+bool starts_something(const Key& key) {
+  return key.name == std::string_view("Exec") || key.name == std::string_view("URL");
+}
+
 bool save(KestroAprDesktopPage* self, const Key& key, const char* value) {
   const std::string file_name = kestro_apr_abstract_page_get_local_name(&self->parent);
   glue::Error error;
   // Only the texts that every type has are translated; a stray "Exec[de]" is not the command.
   const bool translated = !key.only_for_type;
-  if (file_name.empty() ||
-      _kestro_vfs_desktop_file_set_value(file_name, key.name, value, error.out(), translated))
+  if (file_name.empty()) return true;
+  if (_kestro_vfs_desktop_file_set_value(file_name, key.name, value, error.out(), translated)) {
+    // What the user wrote here is theirs to run, so the launcher becomes trusted. One that belongs to
+    // somebody else stays as it is, and asks before it runs.
+    if (starts_something(key)) (void)kestro_vfs_mark_executable(file_name, nullptr);
     return true;
+  }
 
   // Not in a loop of its own: the focus may be leaving because the dialog is being destroyed.
   GtkWidget* box = qel_error_box_new(

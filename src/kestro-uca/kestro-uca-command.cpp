@@ -8,7 +8,7 @@
 namespace {
 
 std::optional<std::string> field_value(char code, KestroxFileInfo* file, GError** error) {
-  if (code == 'n') return glue::take_string(kestrox_file_info_get_name(file));
+  if (code == 'n') return kestro_vfs_command_name_value(glue::take_string(kestrox_file_info_get_name(file)));
   if (code == 'u') return glue::take_string(kestrox_file_info_get_uri(file));
   auto filename = kestro_uca_local_filename(file, error);
   if (filename && code == 'd') return glue::take_string(g_path_get_dirname(filename->c_str()));

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include "program.h"
 
 namespace e2e {
@@ -45,6 +47,43 @@ TEST(Views, AFileIsDraggedFromOneWindowIntoAnother) {
   program.drag(source, {60, 108}, target, {200, 300});
   EXPECT_TRUE(comes_to_hold("to/letter", "dear reader"));
   EXPECT_TRUE(disappears("from/letter")) << "within one file system, a drag moves";
+}
+
+TEST(Views, ALauncherFromElsewhereRunsOnlyWhenTheUserSaysSo) {
+  test::write_file("got/fetch.desktop", test::recorder_entry("fetch"));
+  write_preferences({"LastSidePane=void", "LastView=KestroDetailsView"});
+  Program program({"got"});
+  const Window window = await_folder("got");
+  const auto refuse = [&](const char* how, const std::function<void()>& activate) {
+    SCOPED_TRACE(how);
+    activate();
+    await_message();
+    program.press("Escape");
+    await_folder("got");
+  };
+  refuse("Return", [&] {
+    program.type("fetch");
+    program.press("Return");
+  });
+  refuse("double click", [&] { program.click(window, 60, 108, 1, 2); });
+  refuse("Execute", [&] { program.press("ctrl+o"); });
+  EXPECT_FALSE(test::exists(test::home(".launches")));
+
+  program.press("Return");
+  await_message();
+  program.press("alt+l");
+  EXPECT_THAT(test::await_launches(1), testing::ElementsAre("fetch"));
+  await_folder("got");
+  program.press("Return");
+  await_message();
+  program.press("alt+m");
+  EXPECT_EQ(test::await_launches(2).back(), "fetch");
+  struct stat status {};
+  ASSERT_EQ(stat("got/fetch.desktop", &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0744u);
+  await_folder("got");
+  program.press("Return");
+  EXPECT_EQ(test::await_launches(3).back(), "fetch") << "marked, it runs without a question";
 }
 
 TEST(Views, TheThumbnailViewHasTheProgramItselfMakeThumbnails) {

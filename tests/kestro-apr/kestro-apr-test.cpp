@@ -94,6 +94,23 @@ TEST_F(PropertyPages, ALauncherIsReplacedOnlyWhenAValueChanged) {
   EXPECT_STREQ(gtk_entry_get_text(entry(1)), "half typed");
 }
 
+TEST_F(PropertyPages, ACommandWrittenHereIsTrusted) {
+  const auto mode = [] {
+    struct stat status {};
+    EXPECT_EQ(stat("app.desktop", &status), 0);
+    return status.st_mode & 07777;
+  };
+  test::write_file("app.desktop", "[Desktop Entry]\nExec=run\n");
+  open("app.desktop");
+  gtk_entry_set_text(entry(3), "a comment");
+  gtk_widget_activate(GTK_WIDGET(entry(3)));
+  EXPECT_THAT(test::read_file("app.desktop"), HasSubstr("Comment=a comment"));
+  EXPECT_EQ(mode(), 0644u);
+  gtk_entry_set_text(entry(1), "go");
+  gtk_widget_activate(GTK_WIDGET(entry(1)));
+  EXPECT_EQ(mode(), 0744u);
+}
+
 TEST_F(PropertyPages, AFailedSaveIsReportedAndKeepsTheLauncher) {
   const std::string content = "[Desktop Entry]\nExec=run\n";
   test::write_file("locked/app.desktop", content);

@@ -112,6 +112,14 @@ TEST_F(CustomActions, ANameIsNeverRunHoweverTheCodeIsQuoted) {
   EXPECT_FALSE(test::exists("hit"));
 }
 
+TEST_F(CustomActions, ANameIsNeverAnOption) {
+  test::write_file("-n", "first\n");
+  test::write_file("--version", "second\n");
+  for (const char* command : {"cd %d && cat %n", "cd %d && cat \"%n\"", "cd %d && cat '%n'"})
+    EXPECT_EQ(test::run(argv_of(command, {"--version"})).out, "second\n") << command;
+  EXPECT_EQ(test::run(argv_of("cd %d && cat %N", {"-n", "--version"})).out, "first\nsecond\n");
+}
+
 TEST_F(CustomActions, ABrowsedProgramRunsWhateverItsName) {
   EXPECT_EQ(kestro_uca_command_for_program("/usr/bin/g++"), "/usr/bin/g++ %f");
   EXPECT_EQ(kestro_uca_command_for_program("/usr/bin/foo bar"), "'/usr/bin/foo bar' %f");

@@ -22,13 +22,23 @@ class DialogAnswers {
     answers_.push_back({response, std::move(meanwhile)});
   }
 
+  // Answers as the button of that label would.
+  void expect_button(std::string label) { answers_.push_back({.button = std::move(label)}); }
+
   const std::vector<std::string>& texts() const { return texts_; }
 
  private:
   struct Answer {
     int response = GTK_RESPONSE_CANCEL;
     std::function<void(GtkWidget*)> meanwhile;
+    std::string button;
   };
+
+  static int response_of(GtkWidget* dialog, const std::string& label) {
+    GtkWidget* button = find_labelled(dialog, label);
+    EXPECT_TRUE(button) << label << " in:\n" << visible_text(dialog);
+    return button ? gtk_dialog_get_response_for_widget(GTK_DIALOG(dialog), button) : GTK_RESPONSE_CANCEL;
+  }
 
   bool answer_open_dialog() {
     for (GtkWidget* window : glue::take_list<GtkWidget>(gtk_window_list_toplevels())) {
@@ -41,7 +51,10 @@ class DialogAnswers {
 
       const glue::Weak<GtkWidget> dialog(window);
       if (answer.meanwhile) answer.meanwhile(window);
-      if (dialog) gtk_dialog_response(GTK_DIALOG(window), answer.response);
+      if (dialog) {
+        gtk_dialog_response(GTK_DIALOG(window),
+                            answer.button.empty() ? answer.response : response_of(window, answer.button));
+      }
       break;
     }
     return true;

@@ -1,8 +1,11 @@
 // Running the program or launcher behind a record.
+#include <sys/stat.h>
+
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
 #include "kestro-vfs/core/kestro-vfs-info.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
+#include "kestro-vfs/system/extra-resource.h"
 #include "kestro-vfs/system/kestro-vfs-command-template.h"
 #include "kestro-vfs/system/kestro-vfs-exec.h"
 #include "libmivo4util/mivo-rc.h"
@@ -49,14 +52,26 @@ bool run(const Request& request, const Command& command, GError** error) {
                      G_SPAWN_SEARCH_PATH, command.startup_notify, command.icon, error);
 }
 
-bool run_application(const Request& request, const MivoRc* entry, GError** error) {
+// The command template of an application, or null; and whether variables are to be expanded in it.
+std::pair<const char*, bool> read_exec(const MivoRc* entry) {
   const char* with_variables = mivo_rc_read_entry_untranslated(
       entry, "X-Ostranel-Command-Exec", mivo_rc_read_entry_untranslated(entry, "X-Ostranel-Env-Exec"));
-  const char* exec = with_variables ? with_variables : mivo_rc_read_entry_untranslated(entry, "Exec");
+  if (with_variables) return {with_variables, true};
+  return {mivo_rc_read_entry_untranslated(entry, "Exec"), false};
+}
+
+glue::Owned<MivoRc> open_entry(const std::string& filename) {
+  auto entry = mivo_rc_simple_open(filename.c_str(), true);
+  if (entry) mivo_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
+  return entry;
+}
+
+bool run_application(const Request& request, const MivoRc* entry, GError** error) {
+  const auto [exec, with_variables] = read_exec(entry);
   if (!exec) return refuse(error, _("No Exec field specified"));
   const Command command{
       .command_template = exec,
-      .expand_variables = with_variables != nullptr,
+      .expand_variables = with_variables,
       .icon = mivo_rc_read_entry_untranslated(entry, "Icon"),
       .name = mivo_rc_read_entry(entry, "Name"),
       .desktop_file = request.filename.c_str(),
@@ -68,9 +83,8 @@ bool run_application(const Request& request, const MivoRc* entry, GError** error
 }
 
 bool run_launcher(const Request& request, GError** error) {
-  const auto entry = mivo_rc_simple_open(request.filename.c_str(), true);
+  const auto entry = open_entry(request.filename);
   if (!entry) return refuse(error, _("Failed to parse file"));
-  mivo_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
 
   const std::string_view type = mivo_rc_read_entry_untranslated(entry.get(), "Type", "Application");
   if (type == "Application") return run_application(request, entry.get(), error);
@@ -80,16 +94,57 @@ bool run_launcher(const Request& request, GError** error) {
   return kestro_vfs_mime_open_URI(url, request.screen, error);
 }
 
+bool lies_in_applications_folder(const std::string& filename) {
+  for (std::string folder : extra_resource_dirs(MIVO_RESOURCE_DATA)) {
+    while (folder.ends_with('/')) folder.pop_back();
+    if (filename.starts_with(folder + "/applications/")) return true;
+  }
+  return false;
+}
+
+std::optional<std::string> local_filename(const KestroVfsInfo* info, GError** error) {
+  return _kestro_vfs_path_translate_dup_string(info->path.get(), KESTRO_VFS_PATH_SCHEME_FILE, error);
+}
+
 }  // namespace
 
+bool kestro_vfs_info_is_trusted(const KestroVfsInfo* info) {
+  g_return_val_if_fail(info != nullptr, false);
+  if (!_kestro_vfs_info_is_launcher(info)) return true;
+  const auto filename = local_filename(info, nullptr);
+  if (!filename) return false;
+  // Asked afresh: the record may be lazy, or older than a change of mode.
+  struct stat status;
+  if (stat(filename->c_str(), &status) == 0 && (status.st_mode & S_IXUSR)) return true;
+  // A link into such a folder runs what was installed there.
+  const auto target = glue::take_string(realpath(filename->c_str(), nullptr));
+  return lies_in_applications_folder(*filename) || lies_in_applications_folder(target);
+}
+
+std::optional<std::string> kestro_vfs_info_get_launcher_command(const KestroVfsInfo* info) {
+  g_return_val_if_fail(info != nullptr, std::nullopt);
+  const auto filename = _kestro_vfs_info_is_launcher(info) ? local_filename(info, nullptr) : std::nullopt;
+  const auto entry = filename ? open_entry(*filename) : nullptr;
+  if (!entry) return std::nullopt;
+  const std::string_view type = mivo_rc_read_entry_untranslated(entry.get(), "Type", "Application");
+  const char* command = type == "Application" ? read_exec(entry.get()).first
+                        : type == "Link"      ? mivo_rc_read_entry_untranslated(entry.get(), "URL")
+                                              : nullptr;
+  return command ? std::optional<std::string>(command) : std::nullopt;
+}
+
 bool kestro_vfs_info_execute(const KestroVfsInfo* info, GdkScreen* screen, const KestroVfsPathList& path_list,
-                             const char* working_directory, GError** error) {
+                             const char* working_directory, GError** error, KestroVfsConsent consent) {
   g_return_val_if_fail(info != nullptr, false);
   g_return_val_if_fail(screen == nullptr || GDK_IS_SCREEN(screen), false);
   g_return_val_if_fail(working_directory == nullptr || g_path_is_absolute(working_directory), false);
-  const auto filename =
-      _kestro_vfs_path_translate_dup_string(info->path.get(), KESTRO_VFS_PATH_SCHEME_FILE, error);
+  const auto filename = local_filename(info, error);
   if (!filename) return false;
+  if (consent != KestroVfsConsent::kGiven && !kestro_vfs_info_is_trusted(info)) {
+    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM, _("The launcher \"%s\" is not trusted"),
+                glue::take_string(g_filename_display_name(filename->c_str())).c_str());
+    return false;
+  }
 
   const Request request{*filename, screen, path_list, working_directory};
   if (_kestro_vfs_info_is_launcher(info)) return run_launcher(request, error);

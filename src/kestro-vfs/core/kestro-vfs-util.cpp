@@ -1,10 +1,12 @@
 #include "kestro-vfs/core/kestro-vfs-util.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 
 #include "glue/cut.h"
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
+#include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "libmivo4util/mivo-atomic-file.h"
 #include "libmivo4util/mivo-utils.h"
 
@@ -103,6 +105,21 @@ std::optional<std::string> _kestro_vfs_unescape_uri_string(std::string_view text
     i += 2;
   }
   return result;
+}
+
+bool kestro_vfs_mark_executable(const std::string& filename, GError** error) {
+  struct stat status;
+  if (stat(filename.c_str(), &status) != 0 ||
+      chmod(filename.c_str(), (status.st_mode & 07777) | S_IXUSR) != 0) {
+    _kestro_vfs_set_g_error_from_errno_format(
+        error, errno, _("Failed to change the permissions of \"%s\""),
+        glue::take_string(g_filename_display_name(filename.c_str())).c_str());
+    return false;
+  }
+  // The monitor does not watch for changes of mode.
+  if (const auto path = kestro_vfs_path_new(filename, nullptr))
+    kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, path.get());
+  return true;
 }
 
 bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key, const char* value,

@@ -26,6 +26,10 @@ std::string kestro_vfs_humanize_size(gint64 size);
                                                                          bool ascii_must_not_be_escaped,
                                                                          GError** error);
 
+// Gives the owner the execute bit, as "chmod u+x" does, which makes a launcher trusted, and tells the file
+// monitor. A link passes it on to its target.
+[[nodiscard]] bool kestro_vfs_mark_executable(const std::string& filename, GError** error);
+
 // Sets one key of a desktop entry: a translated key in the user's language if the entry has it in that
 // language, any other key as it is named. The file is replaced atomically.
 [[nodiscard]] bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key,

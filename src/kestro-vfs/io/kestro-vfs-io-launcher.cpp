@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "glue/glue.h"
 #include "kestro-vfs/kestro-vfs-private.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
 #include "libmivo4util/mivo-rc.h"
@@ -24,9 +25,36 @@ bool can_be_launched(const MivoRc* entry) {
          (type == "Link" && mivo_rc_read_entry(entry, "URL"));
 }
 
+// Format and control characters draw nothing, or turn the text around: zero-width spaces and joiners,
+// bidi controls, tabs and line feeds.
+bool is_invisible(gunichar c) {
+  const GUnicodeType type = g_unichar_type(c);
+  return type == G_UNICODE_FORMAT || type == G_UNICODE_CONTROL;
+}
+
+bool has_invisible(const char* name) {
+  for (const char* c = name; *c; c = g_utf8_next_char(c))
+    if (is_invisible(g_utf8_get_char(c))) return true;
+  return false;
+}
+
+// The name as a person reads it: without what draws nothing, with compatibility forms folded (a one dot
+// leader or a fullwidth full stop is a "."), and without the spaces around it.
+std::string as_seen(const char* name) {
+  std::string visible;
+  for (const char* c = name; *c; c = g_utf8_next_char(c))
+    if (!is_invisible(g_utf8_get_char(c))) visible.append(c, g_utf8_next_char(c) - c);
+  const auto folded = glue::take_string(g_utf8_normalize(visible.c_str(), -1, G_NORMALIZE_NFKC));
+  return std::string(glue::trim(folded));
+}
+
 bool imitates_another_type(const char* name) {
+  // A fullwidth solidus folds to "/"; what follows it is what looks like the name.
+  std::string seen = as_seen(name);
+  seen.erase(0, seen.rfind('/') + 1);
+  if (seen.empty()) return false;
   const KestroVfsShared& shared = _kestro_vfs_shared();
-  const auto type = kestro_vfs_mime_database_get_info_for_name(shared.mime_database.get(), name);
+  const auto type = kestro_vfs_mime_database_get_info_for_name(shared.mime_database.get(), seen.c_str());
   return type != shared.application_octet_stream && type != shared.application_x_desktop;
 }
 
@@ -46,7 +74,7 @@ void kestro_vfs_io_launcher_complete_info(KestroVfsInfo* info, const char* filen
                                                           "x-kestro/suspected-malware");
       return;
     }
-    _kestro_vfs_info_store_display_name(info, name);
+    if (!has_invisible(name)) _kestro_vfs_info_store_display_name(info, name);
   }
   _kestro_vfs_info_store_custom_icon(info,
                                      icon_name(mivo_rc_read_entry_untranslated(entry.get(), "Icon", "")));

@@ -129,6 +129,10 @@ std::optional<std::string> kestro_vfs_command_template_expand(std::string_view c
   return line;
 }
 
+std::string kestro_vfs_command_name_value(std::string name) {
+  return name.starts_with('-') ? "./" + name : name;
+}
+
 std::string kestro_vfs_command_template_quote(const std::string& word) {
   return glue::join(glue::split(spell(word, Place::kBare), "%"), "%%");
 }

@@ -35,6 +35,10 @@ using KestroVfsCommandFields =
     std::string_view command_template, KestroVfsCommandSyntax syntax, const KestroVfsCommandFields& fields,
     GError** error);
 
+// A file's bare name as a value, for the codes that run in the file's folder: one that starts with "-" gets
+// "./" in front, so that no program takes it for an option.
+std::string kestro_vfs_command_name_value(std::string name);
+
 // The piece of a template that stands for exactly this one word, in the syntaxes without variables.
 std::string kestro_vfs_command_template_quote(const std::string& word);
 

@@ -23,7 +23,7 @@ bool add_path_value(char lower_case_code, KestroVfsPath* path, Words& values, GE
     case 'd':
       return kestro_vfs_path_is_root(path) || add_local_name(kestro_vfs_path_get_parent(path), values, error);
     case 'u': values.push_back(kestro_vfs_path_dup_uri(path)); return true;
-    case 'n': values.emplace_back(kestro_vfs_path_get_name(path)); return true;
+    case 'n': values.push_back(kestro_vfs_command_name_value(kestro_vfs_path_get_name(path))); return true;
     default: return true;
   }
 }

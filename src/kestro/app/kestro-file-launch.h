@@ -6,3 +6,8 @@
 // Shows a folder in a new window. Any other file is run or handed to its default application; without one
 // the "Open With" dialog appears, which counts as success. `parent` is a widget, a screen or null.
 [[nodiscard]] bool kestro_file_launch(KestroFile* file, gpointer parent, GError** error);
+
+// Runs a program, or a launcher, with the paths as its arguments. A launcher that nobody trusted runs only
+// once the user has agreed to it, on the spot or by giving it the execute bit; a refusal is no failure.
+[[nodiscard]] bool kestro_file_launch_program(KestroFile* file, gpointer parent,
+                                              const KestroVfsPathList& arguments, GError** error);

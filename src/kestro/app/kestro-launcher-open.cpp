@@ -6,6 +6,7 @@
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
 #include "kestro-vfs/system/kestro-internal-command.h"
 #include "kestro/app/kestro-application.h"
+#include "kestro/app/kestro-file-launch.h"
 #include "kestro/app/kestro-launcher-private.h"
 #include "kestro/app/kestro-parent.h"
 #include "kestro/app/kestro-program.h"
@@ -59,7 +60,7 @@ void run_handler(const KestroParent& parent, KestroVfsMimeHandler* handler, cons
 void execute_files(const KestroParent& parent, const KestroFileList& files) {
   for (const auto& file : files) {
     glue::Error error;
-    if (kestro_file_execute(file.get(), parent.screen(), {}, error.out())) continue;
+    if (kestro_file_launch_program(file.get(), parent.get(), {}, error.out())) continue;
     return kestro_dialogs_show_error(parent.get(), error.get(), _("Failed to execute file \"%s\""),
                                      kestro_file_get_display_name(file.get()));
   }

@@ -171,8 +171,10 @@ std::string kestro_file_get_icon_name(KestroFile* file, KestroFileIconState stat
 
 // Actions
 
+// A launcher that is not trusted runs only with the user's consent.
 [[nodiscard]] bool kestro_file_execute(KestroFile* file, GdkScreen* screen,
-                                       const KestroVfsPathList& arguments, GError** error);
+                                       const KestroVfsPathList& arguments, GError** error,
+                                       KestroVfsConsent consent = KestroVfsConsent::kAbsent);
 
 // The object stays the same and says "renamed", then "changed".
 [[nodiscard]] bool kestro_file_rename(KestroFile* file, const std::string& name, GError** error);

@@ -4,6 +4,7 @@
 
 #include "glue/glue.h"
 #include "kestro/app/kestro-application.h"
+#include "kestro/app/kestro-file-launch.h"
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/model/kestro-gtk-extensions.h"
 #include "kestro/views/kestro-provider-actions.h"
@@ -49,7 +50,7 @@ KestroActionList extension_actions(GtkWidget* widget, KestroFile* folder, const 
 
 bool execute(GtkWidget* widget, KestroFile* program, const KestroVfsPathList& arguments) {
   glue::Error error;
-  if (kestro_file_execute(program, gtk_widget_get_screen(widget), arguments, error.out())) return true;
+  if (kestro_file_launch_program(program, widget, arguments, error.out())) return true;
   kestro_dialogs_show_error(widget, error.get(), _("Failed to execute file \"%s\""),
                             kestro_file_get_display_name(program));
   return false;

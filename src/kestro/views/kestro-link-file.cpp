@@ -29,12 +29,13 @@ std::string file_stem(const KestroLink& link) {
   return glue::take_string(g_filename_from_utf8(stem.c_str(), -1, nullptr, nullptr, nullptr));
 }
 
-// Creates the first free one of "stem.desktop", "stem0.desktop" and so on, empty.
+// Creates the first free one of "stem.desktop", "stem0.desktop" and so on, empty. The user made the link,
+// so it is executable, as a launcher that someone trusted is.
 std::optional<std::string> claim_name(const std::string& folder, const std::string& stem) {
   for (int number = -1; number < kNumberedNames; ++number) {
     std::string name = glue::format("%s/%s%s.desktop", folder.c_str(), stem.c_str(),
                                     number < 0 ? "" : std::to_string(number).c_str());
-    if (glue::Fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))) return name;
+    if (glue::Fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0777))) return name;
     if (errno != EEXIST) break;
   }
   return std::nullopt;

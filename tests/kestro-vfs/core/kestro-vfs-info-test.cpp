@@ -7,8 +7,10 @@ namespace {
 using test::vfs_info;
 using Info = test::VfsTest;
 
-glue::Ref<KestroVfsInfo> launcher(const std::string& keys) {
-  return vfs_info(test::write_file("run.desktop", "[Desktop Entry]\n" + keys));
+// One that its owner has marked executable, unless told otherwise.
+glue::Ref<KestroVfsInfo> launcher(const std::string& keys, const std::string& name = "run.desktop",
+                                  mode_t mode = 0755) {
+  return vfs_info(test::write_file(name, "[Desktop Entry]\n" + keys, mode));
 }
 
 // What a started program has written to the file, once it has finished its line.
@@ -113,6 +115,38 @@ TEST_F(Info, IncompleteLaunchersSayWhatIsMissing) {
     EXPECT_FALSE(kestro_vfs_info_execute(launcher(keys).get(), nullptr, {}, nullptr, error.out()));
     EXPECT_STREQ(error.message(), message);
   }
+}
+
+TEST_F(Info, OnlyALauncherThatSomeoneTrustedRunsWithoutConsent) {
+  test::start_display();
+  const std::string command = "touch " + test::path("ran");
+  const std::string keys = "Exec=" + command + "\n";
+  const std::string applications = test::home(".local/share/applications/");
+  test::make_folder(applications + "sub");
+  test::make_link("linked.desktop",
+                  test::write_file(applications + "real.desktop", "[Desktop Entry]\n" + keys));
+  const struct {
+    std::string name;
+    mode_t mode;
+    bool trusted;
+  } cases[] = {
+      {"downloaded.desktop", 0644, false}, {"grouped.desktop", 0654, false},
+      {"marked.desktop", 0744, true},      {applications + "sub/installed.desktop", 0644, true},
+      {".directory", 0644, true},          {"plain.txt", 0644, true},
+  };
+  for (const auto& row : cases)
+    EXPECT_EQ(kestro_vfs_info_is_trusted(launcher(keys, row.name, row.mode).get()), row.trusted) << row.name;
+  EXPECT_TRUE(kestro_vfs_info_is_trusted(vfs_info("linked.desktop").get()));
+
+  glue::Error error;
+  const auto downloaded = vfs_info("downloaded.desktop");
+  EXPECT_EQ(kestro_vfs_info_get_launcher_command(downloaded.get()), command);
+  EXPECT_FALSE(kestro_vfs_info_execute(downloaded.get(), nullptr, {}, nullptr, error.out()));
+  EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_PERM));
+  EXPECT_FALSE(test::exists("ran"));
+  ASSERT_TRUE(
+      kestro_vfs_info_execute(downloaded.get(), nullptr, {}, nullptr, nullptr, KestroVfsConsent::kGiven));
+  EXPECT_TRUE(test::run_until([] { return test::exists("ran"); }));
 }
 
 }  // namespace

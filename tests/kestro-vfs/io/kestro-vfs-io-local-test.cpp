@@ -89,6 +89,16 @@ TEST_F(LocalInfo, LaunchersNameThemselvesUnlessTheyImitateADocument) {
       {"d.desktop", "Name=report.pdf\nExec=x\nIcon=pdf", "d.desktop x-kestro/suspected-malware 644 rw",
        nullptr},
       {"e.desktop", "Name=report.pdf\nIcon=", "report.pdf application/x-desktop 644 rw", nullptr},
+      // Judged as they are seen: invisible characters go, compatibility forms fold, outer spaces go.
+      {"f.desktop", "Name=Holiday photos.jpg\u200B\nExec=x\nIcon=photo.jpg",
+       "f.desktop x-kestro/suspected-malware 644 rw", nullptr},
+      {"g.desktop", "Name=Holiday photos\u2024jpg\nExec=x\nIcon=photo.jpg",
+       "g.desktop x-kestro/suspected-malware 644 rw", nullptr},
+      {"h.desktop", "Name=\u202Areport\uFF0Epdf\u00A0\nType=Link\nURL=x",
+       "h.desktop x-kestro/suspected-malware 644 rw", nullptr},
+      // A name that hides characters is never shown, even when it passes.
+      {"j.desktop", "Name=Notes\u2066\u202Etxt.desktop\nExec=x\nIcon=pen",
+       "j.desktop application/x-desktop 644 rwx", "pen"},
       {".directory", "Name=Folder\nExec=x\nIcon=x", ".directory application/x-desktop 644 hrw", nullptr},
   };
   for (const auto& row : cases) {

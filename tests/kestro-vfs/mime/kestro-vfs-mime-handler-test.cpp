@@ -114,8 +114,11 @@ TEST_F(MimeHandler, OpensFilesAndLinksButNotCircles) {
   const auto open = [&](const std::string& name) {
     return kestro_vfs_mime_handler_default_exec(name.c_str(), nullptr, nullptr, error.out());
   };
+  // Their owner trusts them.
   const auto link = [](const char* name, const std::string& target) {
-    return write_entry(name, "Type=Link\nURL=" + target);
+    std::string file = write_entry(name, "Type=Link\nURL=" + target);
+    EXPECT_EQ(chmod(file.c_str(), 0755), 0);
+    return file;
   };
 
   EXPECT_EQ(open(test::write_file("x.odd")), KESTRO_VFS_MIME_OPEN_NO_APPLICATION);

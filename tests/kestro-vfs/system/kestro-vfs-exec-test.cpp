@@ -23,6 +23,7 @@ TEST_F(Exec, FieldCodesExpand) {
   EXPECT_EQ(build("x %f %F", files), "x|/in/a b|/in/a b|/c");
   EXPECT_EQ(build("x %u %U", files), "x|file:///in/a%20b|file:///in/a%20b|file:///c");
   EXPECT_EQ(build("x %d %D %n %N", files), "x|/in|/in|/|a b|a b|c");
+  EXPECT_EQ(build("x %n %N %f %u", {"/in/-v", "/--x"}), "x|./-v|./-v|./--x|/in/-v|file:///in/-v");
   EXPECT_EQ(build("x %i %c %k %z $HOME %%f 5%", files), "x|--icon|an icon|A Name|$HOME|%f|5%");
   EXPECT_EQ(build("x %f %U", {}), "x");
   EXPECT_EQ(build("x %d %D", {"/"}), "x");

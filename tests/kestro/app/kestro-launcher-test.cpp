@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
+#include "kestro/app/kestro-file-launch.h"
 #include "kestro/app/kestro-program.h"
 #include "kestro/app/kestro-sendto-model.h"
 #include "kestro/dialogs/kestro-chooser-dialog.h"
@@ -204,6 +207,97 @@ TEST_F(Launcher, SendToTargetsFitTheFilesAndFollowTheirFolder) {
 
   install("zip", "%F");
   EXPECT_TRUE(test::run_until([&] { return targets({"a.memo"}).back() == "zip"; }));
+}
+
+// Launchers that came from elsewhere: they are neither marked executable nor installed. Two of them
+// pretend to be pictures.
+struct Downloads {
+  Downloads() {
+    test::write_file("fetch.desktop", test::recorder_entry("fetch", "%F"));
+    test::write_file("link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=file://" +
+                                         test::path("fetch.desktop") + "\n");
+    test::write_file("odd.desktop", "[Desktop Entry]\nExec=true \u202Egpj.exe\\n\\nrm x\n");
+    const std::pair<const char*, const char*> disguises[] = {
+        {"viewer.desktop", "Holiday photos viewer"},
+        {"space.desktop", "Holiday photos.jpg\u200B"},
+        {"leader.desktop", "Holiday photos\u2024jpg"},
+    };
+    for (const auto& [name, shown_name] : disguises)
+      test::write_file(name,
+                       glue::format("[Desktop Entry]\nName=%s\nExec=fetch\nIcon=photo.jpg\n", shown_name));
+  }
+};
+
+class UntrustedLauncher : Downloads, public Launcher {
+ protected:
+  static mode_t mode_of(const char* name) {
+    struct stat status {};
+    EXPECT_EQ(stat(name, &status), 0);
+    return status.st_mode & 07777;
+  }
+};
+
+TEST_F(UntrustedLauncher, AsksFirstAndDoesWhatTheAnswerSays) {
+  dialogs.expect_button("Cancel");
+  open({"fetch.desktop"});
+  ASSERT_EQ(dialogs.texts().size(), 1u);
+  EXPECT_THAT(dialogs.texts()[0], HasSubstr("\"fetch.desktop\""));
+  EXPECT_THAT(dialogs.texts()[0], HasSubstr(test::home(".bin/fetch") + " %F"));
+
+  dialogs.expect_button("Launch Anyway");
+  open({"fetch.desktop"});
+  EXPECT_THAT(test::await_launches(1), ElementsAre("fetch"));
+  EXPECT_EQ(mode_of("fetch.desktop"), 0644u);
+
+  dialogs.expect_button("Mark Executable");
+  open({"fetch.desktop"});
+  EXPECT_EQ(test::await_launches(2).back(), "fetch");
+  EXPECT_EQ(mode_of("fetch.desktop"), 0744u);
+  open({"fetch.desktop"});
+  EXPECT_EQ(test::await_launches(3).back(), "fetch");
+  EXPECT_EQ(dialogs.texts().size(), 3u) << "once trusted, it runs without a question";
+}
+
+TEST_F(UntrustedLauncher, ShowsTheCommandOnOneLineAndInItsOrder) {
+  dialogs.expect_button("Cancel");
+  open({"odd.desktop"});
+  ASSERT_EQ(dialogs.texts().size(), 1u);
+  EXPECT_THAT(dialogs.texts()[0], HasSubstr("true \\u202Egpj.exe\\u000A\\u000Arm x"));
+}
+
+TEST_F(UntrustedLauncher, AsksWhereverItCanRun) {
+  dialogs.expect_button("Cancel");
+  open({"link.desktop"});
+  ASSERT_EQ(dialogs.texts().size(), 1u);
+  EXPECT_THAT(dialogs.texts()[0], HasSubstr("file://" + test::path("fetch.desktop")));
+
+  // A trusted link that leads to an untrusted launcher does not run it.
+  ASSERT_EQ(chmod("link.desktop", 0755), 0);
+  dialogs.expect(GTK_RESPONSE_CLOSE);
+  open({"link.desktop"});
+  ASSERT_TRUE(test::run_until([&] { return dialogs.texts().size() == 2; }));
+  EXPECT_THAT(dialogs.texts()[1], HasSubstr("is not trusted"));
+
+  // As from the command line or the location dialog.
+  dialogs.expect_button("Cancel");
+  glue::Error error;
+  EXPECT_TRUE(kestro_file_launch(file("fetch.desktop").get(), window, error.out()));
+  EXPECT_FALSE(error);
+  EXPECT_EQ(dialogs.texts().size(), 3u);
+  EXPECT_FALSE(test::exists(test::home(".launches")));
+}
+
+TEST_F(UntrustedLauncher, KeepsItsNameAndIconUnlessItImitatesADocument) {
+  const auto shown = [](const char* name) {
+    const auto launcher = file(name);
+    const char* icon = kestro_file_get_info(launcher.get())->custom_icon;
+    return glue::format("%s, %s", kestro_file_get_display_name(launcher.get()), icon ? icon : "no icon");
+  };
+  EXPECT_EQ(shown("viewer.desktop"), "Holiday photos viewer, photo");
+  EXPECT_EQ(shown("space.desktop"), "space.desktop, no icon");
+  EXPECT_EQ(shown("leader.desktop"), "leader.desktop, no icon");
+  select({"space.desktop"});
+  EXPECT_EQ(open_items().front(), "Open With Other Application...") << "it is not offered to run";
 }
 
 }  // namespace

@@ -147,6 +147,14 @@ TEST_P(Dnd, ADropOnAProgramRunsItWithTheFiles) {
   hover(target->point_of("to/run.sh"));
   release();
   EXPECT_TRUE(test::run_until([] { return test::read_file("ran") == test::path("from/a") + "\n"; }));
+
+  test::write_file("to/run.desktop", "[Desktop Entry]\nExec=" + test::path("to/run.sh") + " launcher\n");
+  ASSERT_TRUE(test::run_until([&] { return target->rows() == 3; }));
+  pick_up(source.child(), source.point_of("from/a"));
+  hover(target->point_of("to/run.desktop"));
+  EXPECT_THAT(test::message_from([&] { release(); }), HasSubstr("\"run.desktop\""));
+  test::settle();
+  EXPECT_EQ(test::read_file("ran"), test::path("from/a") + "\n");
 }
 
 TEST_P(Dnd, DirectSaveIsToldAPlaceInsideTheFolder) {
@@ -180,6 +188,7 @@ TEST_P(Dnd, UrlsBecomeLinksAndGarbageNothing) {
 
   EXPECT_TRUE(drop_foreign("_NETSCAPE_URL", "http://example.org/\nDocs"));
   EXPECT_THAT(test::read_file("to/Docs.desktop"), HasSubstr("URL=http://example.org/\n"));
+  EXPECT_TRUE(kestro_vfs_info_is_trusted(test::vfs_info("to/Docs.desktop").get()));
 
   test::make_folder("gone");
   target->open("gone");
