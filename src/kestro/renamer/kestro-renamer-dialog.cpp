@@ -188,6 +188,13 @@ void response(GtkDialog* dialog, int response_id) {
     gtk_widget_destroy(GTK_WIDGET(self));
 }
 
+// The dialog's own handler has answered the window's close button (or Escape) already, which ended the
+// run; the end of the run decides whether the dialog stays, as after Cancel.
+gboolean delete_event(GtkWidget* widget, GdkEventAny*) {
+  KestroRenamerProgress* progress = KESTRO_RENAMER_DIALOG(widget)->state.progress;
+  return progress && kestro_renamer_progress_running(progress);
+}
+
 void destroy(GtkObject* object) {
   auto& s = KESTRO_RENAMER_DIALOG(object)->state;
   GTK_OBJECT_CLASS(kestro_renamer_dialog_parent_class)->destroy(object);
@@ -211,6 +218,7 @@ bool start_in_new_process(GdkScreen* screen, const KestroFileList& files) {
 static void kestro_renamer_dialog_class_init(KestroRenamerDialogClass* klass) {
   GTK_OBJECT_CLASS(klass)->destroy = destroy;
   GTK_DIALOG_CLASS(klass)->response = response;
+  GTK_WIDGET_CLASS(klass)->delete_event = delete_event;
 
   using Self = KestroRenamerDialog;
   glue::install_properties<Self>(

@@ -175,6 +175,32 @@ TEST_F(RenamerDialog, ClosingTheParentDuringAQuestionEndsTheRun) {
   EXPECT_THAT(on_disk(), ElementsAre("A=a", "B=B", "b=b", "c=c"));
 }
 
+TEST_F(RenamerDialog, EscapeOrTheWindowsCloseButtonStopsARunAndKeepsTheStandaloneDialog) {
+  const std::function<void(GtkWidget*)> ways[] = {
+      [](GtkWidget* window) { g_signal_emit_by_name(window, "close"); },
+      [](GtkWidget* window) {
+        GdkEvent* event = gdk_event_new(GDK_DELETE);
+        event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+        event->any.send_event = TRUE;
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+      }};
+  for (const auto& stop : ways) {
+    const KestroFileList list = create({"a", "b", "c"});
+    open(list);
+    choose("Uppercase / Lowercase");
+    gtk_combo_box_set_active(GTK_COMBO_BOX(test::find_widgets(page(), GTK_TYPE_COMBO_BOX).at(0)), 1);
+    const auto first_done = glue::connect(list[0].get(), "renamed", [&] { stop(dialog.get()); });
+    rename();
+    ASSERT_TRUE(dialog);
+    EXPECT_THAT(on_disk(), ElementsAre("A=a", "b=b", "c=c"));
+    EXPECT_TRUE(gtk_widget_get_visible(test::find_labelled(dialog.get(), "Close")));
+    EXPECT_FALSE(gtk_widget_get_visible(test::find_labelled(dialog.get(), "Cancel")));
+    gtk_widget_destroy(dialog.get());
+    for (const char* name : {"A", "b", "c"}) ASSERT_EQ(unlink(name), 0);
+  }
+}
+
 TEST_F(RenamerDialog, OpensInANewProcessOrElseInThisOne) {
   set_preference("in-new-process", TRUE);
   const KestroFileList list = create({"a", "-b"});
