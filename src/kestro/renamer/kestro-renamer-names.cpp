@@ -1,5 +1,7 @@
 #include "kestro/renamer/kestro-renamer-names.h"
 
+#include <limits.h>
+
 #include <bit>
 
 std::optional<std::string_view> kestro_renamer_name_part(std::string_view name, KestroRenamerMode mode) {
@@ -9,6 +11,11 @@ std::optional<std::string_view> kestro_renamer_name_part(std::string_view name, 
   if (mode == KESTRO_RENAMER_MODE_NAME) return has_suffix ? name.substr(0, dot) : name;
   if (has_suffix) return name.substr(dot + 1);
   return std::nullopt;
+}
+
+bool kestro_renamer_name_can_be_made(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+         name.size() <= NAME_MAX;
 }
 
 void KestroRenamerClashes::reset(size_t capacity) {

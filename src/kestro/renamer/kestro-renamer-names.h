@@ -12,6 +12,9 @@
 // first or the last character; asking for the suffix of a name without one gives nothing.
 std::optional<std::string_view> kestro_renamer_name_part(std::string_view name, KestroRenamerMode mode);
 
+// Whether a file can be given the name: not empty, not "." or "..", without "/", and not too long.
+bool kestro_renamer_name_can_be_made(std::string_view name);
+
 // Finds the files that would end up with one name in one folder, in constant time for each.
 class KestroRenamerClashes {
  public:
