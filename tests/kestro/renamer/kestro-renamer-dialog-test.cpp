@@ -119,6 +119,27 @@ TEST_F(RenamerDialog, InvalidSettingsTurnRedAndRenameNothing) {
   }
 }
 
+TEST_F(RenamerDialog, ClashesAreRedAndBoldOnEveryRow) {
+  open(create({"a", "b", "c"}));
+  choose("Search & Replace");
+  gtk_entry_set_text(GTK_ENTRY(entry(0)), "b");
+  gtk_entry_set_text(GTK_ENTRY(entry(1)), "a");
+  EXPECT_THAT(rows(), ElementsAre("a>b!", "b>b!", "c>"));
+  GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(view()), 1);
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+  auto* text = GTK_CELL_RENDERER(cells->data);
+  g_list_free(cells);
+  for (const int row : {0, 2, 1, 2}) {
+    GtkTreeIter iter;
+    ASSERT_TRUE(gtk_tree_model_iter_nth_child(model(), &iter, nullptr, row));
+    gtk_tree_view_column_cell_set_cell_data(column, model(), &iter, FALSE, FALSE);
+    const bool clash = row != 2;
+    EXPECT_EQ(glue::get_property<bool>(text, "foreground-set"), clash) << row;
+    EXPECT_EQ(glue::get_property<bool>(text, "weight-set"), clash) << row;
+    if (clash) EXPECT_EQ(glue::get_property<int>(text, "weight"), PANGO_WEIGHT_SEMIBOLD) << row;
+  }
+}
+
 TEST_F(RenamerDialog, TheContextMenuWorksOnTheClickedRow) {
   open(create({"a", "b", "c"}));
   choose("Search & Replace");
