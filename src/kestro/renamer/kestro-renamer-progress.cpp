@@ -54,17 +54,22 @@ KestroQuestion describe_failure(const Run& run, const Step& step, const glue::Er
   KestroQuestion question{.type = GTK_MESSAGE_ERROR};
   question.primary = glue::format(_("Failed to rename \"%s\" to \"%s\"."),
                                   kestro_file_get_display_name(step.file.get()), step.name.c_str());
+  // Each question starts with the reason, so that the user can tell a taken name from a missing right.
+  std::string reason = error.message();
+  if (!reason.ends_with('.')) reason += '.';
   if (!run.undo.empty()) {
     question.secondary =
+        reason + "\n\n" +
         _("You can either choose to skip this file and continue to rename the remaining files, or revert the "
           "previously renamed files to their previous names, or cancel the operation without reverting "
           "previous changes.");
     question.buttons = {cancel, {_("_Revert Changes"), kResponseRevert}, skip};
   } else if (!run.to_do.empty()) {
-    question.secondary = _("Do you want to skip this file and continue to rename the remaining files?");
+    question.secondary =
+        reason + "\n\n" + _("Do you want to skip this file and continue to rename the remaining files?");
     question.buttons = {cancel, skip};
   } else {
-    question.secondary = glue::format("%s.", error.message());
+    question.secondary = reason;
     question.buttons = {{GTK_STOCK_CLOSE, GTK_RESPONSE_CLOSE}};
   }
   return question;

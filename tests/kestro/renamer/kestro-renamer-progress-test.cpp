@@ -4,6 +4,7 @@
 #include "kestro/views/kestro-standard-view.h"
 #include "renamer-fixture.h"
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -36,9 +37,12 @@ TEST_F(RenamerProgress, NothingIsOverwrittenAndEachFailureAsksWhatFits) {
 
   dialogs.expect(GTK_RESPONSE_CLOSE);
   run({{"a", "taken"}});
-  EXPECT_THAT(dialogs.texts(),
-              ElementsAre(HasSubstr("Do you want to skip"), HasSubstr("Revert Changes"),
-                          HasSubstr("Failed to rename \"e\" to \"taken\"."), HasSubstr("File exists.")));
+  EXPECT_THAT(
+      dialogs.texts(),
+      ElementsAre(AllOf(HasSubstr("File exists.\n\nDo you want to skip"), HasSubstr("Skip This File")),
+                  AllOf(HasSubstr("Invalid file name.\n\nYou can either"), HasSubstr("Revert Changes")),
+                  HasSubstr("Failed to rename \"e\" to \"taken\".\nFile exists.\n\nYou can either"),
+                  HasSubstr("Failed to rename \"a\" to \"taken\".\nFile exists.\nClose")));
 }
 
 TEST_F(RenamerProgress, RevertingUnwindsChainsAndRestoresTheBytes) {
