@@ -288,6 +288,11 @@ bool kestro_renamer_model_get_can_rename(KestroRenamerModel* self) {
   return s.renamer && !s.frozen && !s.update && s.pass.found_new_name && !s.pass.found_clash;
 }
 
+bool kestro_renamer_model_get_computing(KestroRenamerModel* self) {
+  const auto& s = self->state;
+  return s.renamer && !s.frozen && s.update;
+}
+
 KestroRenamerPairList kestro_renamer_model_get_pairs(KestroRenamerModel* self) {
   KestroRenamerPairList pairs;
   if (!kestro_renamer_model_get_can_rename(self)) return pairs;

@@ -119,6 +119,16 @@ TEST_F(RenamerDialog, InvalidSettingsTurnRedAndRenameNothing) {
   }
 }
 
+TEST_F(RenamerDialog, ARenamePressedWhileThePreviewIsComputedWaitsForIt) {
+  open(create({"a", "b"}));
+  choose("Numbering");
+  test::settle();
+  gtk_entry_set_text(GTK_ENTRY(entry(1)), "~");
+  test::press_button(dialog.get(), "Rename Files");
+  EXPECT_TRUE(test::run_until([&] { return !test::exists("a") && !test::exists("b"); }));
+  for (const std::string& entry : on_disk()) EXPECT_THAT(entry, HasSubstr("~")) << entry;
+}
+
 TEST_F(RenamerDialog, ClashesAreRedAndBoldOnEveryRow) {
   open(create({"a", "b", "c"}));
   choose("Search & Replace");
