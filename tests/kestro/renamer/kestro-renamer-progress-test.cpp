@@ -1,5 +1,8 @@
 #include "kestro/renamer/kestro-renamer-progress.h"
 
+#include <numeric>
+#include <random>
+
 #include "kestro/views/kestro-component.h"
 #include "kestro/views/kestro-standard-view.h"
 #include "renamer-fixture.h"
@@ -52,6 +55,33 @@ TEST_F(RenamerProgress, RevertingUnwindsChainsAndRestoresTheBytes) {
   EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "caf\xe9=caf\xe9", "taken=taken", "x=x", "y=y"));
 }
 
+TEST_F(RenamerProgress, FilesSwapAndShiftTheirNamesWithoutAQuestion) {
+  // Numbering files that bear the numbers already, in another order: chains and circles of every length.
+  constexpr int kCount = 300;
+  std::vector<int> order(kCount);
+  std::iota(order.begin(), order.end(), 1);
+  std::shuffle(order.begin(), order.end(), std::mt19937(20));
+  std::vector<std::pair<std::string, std::string>> renames;
+  for (int i = 0; i < kCount; ++i) renames.push_back({std::to_string(order[i]), std::to_string(i + 1)});
+  renames.insert(renames.begin(), {{"a", "b"}, {"b", "c"}, {"c", "a"}, {"d", "e"}, {"e", "f"}});
+  run(renames);
+  Names expected;
+  for (const auto& [from, to] : renames) expected.push_back(to + "=" + from);
+  EXPECT_THAT(on_disk(), testing::UnorderedElementsAreArray(expected));
+}
+
+TEST_F(RenamerProgress, RevertingAfterSwapsRestoresEveryNameAndLeavesNoTemporaryOne) {
+  create({"taken"});
+  dialogs.expect(kRevert);
+  run({{"a", "b"}, {"b", "a"}, {"c", "d"}, {"d", "e"}, {"x", "taken"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "c=c", "d=d", "taken=taken", "x=x"));
+
+  dialogs.expect(GTK_RESPONSE_CANCEL, [](GtkWidget*) {});
+  create({"q"});
+  run({{"x", "y"}, {"y", "x"}, {"q", "taken"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "c=c", "d=d", "q=q", "taken=taken", "x=y", "y=x"));
+}
+
 TEST_F(RenamerProgress, RevertingOverwritesNothingAndAsksAgain) {
   dialogs.expect(kRevert, [](GtkWidget*) { test::write_file("b", "newcomer"); });
   dialogs.expect(kSkip);
@@ -69,8 +99,9 @@ TEST_F(RenamerProgress, AFileThatWentOrMovedDuringTheRunIsNotRenamed) {
   });
   dialogs.expect(kSkip);
   dialogs.expect(GTK_RESPONSE_CLOSE);
-  run({{"a", "b"}, {"b", "b2"}, {"c", "c2"}});
-  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=newcomer", "d=d", "moved=c"));
+  create({"taken"});
+  run({{"a", "taken"}, {"b", "b2"}, {"c", "c2"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=newcomer", "d=d", "moved=c", "taken=taken"));
 }
 
 // Reading it for each of them would make a run from a folder window quadratic.
