@@ -108,7 +108,7 @@ TEST(StartUp, AFileWithoutAnApplicationBringsUpTheChooser) {
 TEST(StartUp, OneUnknownNameOpensNothing) {
   Program program({".", "missing"});
   await_message();
-  EXPECT_THAT(titles(), ElementsAre(""));
+  EXPECT_THAT(titles(), ElementsAre("Ostranel - Error"));
   program.press("Return");
   EXPECT_EQ(program.await_exit(), 1);
   EXPECT_THAT(program.errors(), StartsWith("Kestro: Failed to open \"missing\": "));

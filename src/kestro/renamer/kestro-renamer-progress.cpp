@@ -95,7 +95,7 @@ void unpark(Run& run) {
 KestroQuestion describe_failure(const Run& run, const Step& step, const glue::Error& error) {
   const KestroDialogButton cancel{GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL};
   const KestroDialogButton skip{_("_Skip This File"), kResponseSkip};
-  KestroQuestion question{.type = GTK_MESSAGE_ERROR};
+  KestroQuestion question{.type = GTK_MESSAGE_ERROR, .title = _("Bulk Rename")};
   question.primary = glue::format(_("Failed to rename \"%s\" to \"%s\"."),
                                   kestro_file_get_display_name(step.file.get()), step.name.c_str());
   // Each question starts with the reason, so that the user can tell a taken name from a missing right.
