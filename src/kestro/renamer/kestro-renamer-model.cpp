@@ -32,14 +32,14 @@ struct Pass {
   bool found_clash = false;
 };
 
-}  // namespace
-
 // The folders of the listed files are watched, so that the list follows the disk also where no window
 // shows them. One watch serves all the files of a folder.
 struct FolderWatch {
   KestroVfsWatch watch;
   size_t files = 0;
 };
+
+}  // namespace
 
 struct KestroRenamerModel {
   QelListModel parent;
