@@ -80,6 +80,15 @@ TEST_F(RenamerProgress, RevertingAfterSwapsRestoresEveryNameAndLeavesNoTemporary
   create({"q"});
   run({{"x", "y"}, {"y", "x"}, {"q", "taken"}});
   EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "c=c", "d=d", "q=q", "taken=taken", "x=y", "y=x"));
+
+  // Cancelled while "e" stands aside for "f", which went meanwhile: "e" gets its name back.
+  const KestroFileList pair = create({"e", "f"});
+  const auto parked = glue::connect(pair[0].get(), "renamed", [] {
+    if (test::exists("f")) ASSERT_EQ(unlink("f"), 0);
+  });
+  dialogs.expect(GTK_RESPONSE_CANCEL);
+  kestro_renamer_progress_run(progress, {{pair[0], "f"}, {pair[1], "e"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "c=c", "d=d", "e=e", "q=q", "taken=taken", "x=y", "y=x"));
 }
 
 TEST_F(RenamerProgress, RevertingOverwritesNothingAndAsksAgain) {
