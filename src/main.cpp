@@ -1,4 +1,6 @@
 // Start-up: the command line, the helper commands, and the order in which the layers start and stop.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -14,6 +16,7 @@
 #include "kestro-vfs/thumbnails/kestro-vfs-pixbuf-thumbnailer.h"
 #include "kestro/app/kestro-application.h"
 #include "kestro/app/kestro-program.h"
+#include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/dialogs/kestro-preferences-dialog.h"
 #include "kestro/model/kestro-enum-types.h"
 #include "kestro/model/kestro-stock.h"
@@ -111,8 +114,31 @@ void print_version() {
           _("A fast and easy to use file manager for X11."));
 }
 
+// GLib's own call answers with the root folder when the working folder has gone.
+std::optional<std::string> working_folder(GError** error) {
+  const auto name = glue::own(getcwd(nullptr, 0));
+  if (name) return name.get();
+  glue::set_errno_error(error, errno);
+  return std::nullopt;
+}
+
+bool needs_working_folder(const Options& options) {
+  if (options.bulk_rename || options.bulk_rename_native) return true;
+  return !options.settings && options.names.empty() && !options.daemon;
+}
+
 bool open_what_was_asked(KestroApplication* application, Options options, GError** error) {
-  const std::string working_directory = glue::take_string(g_get_current_dir());
+  glue::Error missing;
+  const auto working_folder_name = working_folder(missing.out());
+  if (!working_folder_name && needs_working_folder(options)) {
+    const char* summary = _("Cannot open the working folder");
+    if (!options.bulk_rename && !options.bulk_rename_native)
+      kestro_dialogs_show_error(nullptr, missing.get(), "%s", summary);
+    g_set_error(error, missing->domain, missing->code, "%s: %s", summary, missing.message());
+    return false;
+  }
+  // Relative names are then not found, as names that do not exist.
+  const std::string working_directory = working_folder_name.value_or("");
   if (options.bulk_rename || options.bulk_rename_native) {
     return kestro_application_bulk_rename(application, working_directory, options.names,
                                           !options.bulk_rename_native, nullptr, false, error);

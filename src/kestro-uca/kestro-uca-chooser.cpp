@@ -8,6 +8,7 @@
 #include "qel/qel-dialog-run.h"
 #include "qel/qel-error-box.h"
 #include "qel/qel-layout.h"
+#include "qel/qel-screen-fit.h"
 
 struct KestroUcaChooser {
   GtkDialog parent;
@@ -81,6 +82,9 @@ bool confirm_deletion(KestroUcaChooser* self, const std::string& name) {
   gtk_dialog_add_buttons(GTK_DIALOG(box), GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL, GTK_STOCK_DELETE,
                          GTK_RESPONSE_YES, nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(box), GTK_RESPONSE_YES);
+  gtk_window_set_title(GTK_WINDOW(box),
+                       glue::format("%s - %s", g_get_application_name(), _("Delete Action")).c_str());
+  qel_screen_fit_message_box(GTK_MESSAGE_DIALOG(box));
   return QelDialogRun(box, GTK_WIDGET(self)).response() == GTK_RESPONSE_YES;
 }
 

@@ -9,6 +9,7 @@
 #include "ostranel-sendto-email/ostranel-sendto-email-plan.h"
 #include "qel/qel-error-box.h"
 #include "qel/qel-icon-names.h"
+#include "qel/qel-screen-fit.h"
 
 namespace {
 
@@ -51,6 +52,9 @@ std::optional<Packing> ask_for_packing(const KestroVfsInfoList& files) {
                          kSendDirectly, several ? _("Send as _archive") : _("Send com_pressed"), kCompress,
                          nullptr);
   gtk_dialog_set_default_response(GTK_DIALOG(box), kCompress);
+  gtk_window_set_title(GTK_WINDOW(box),
+                       glue::format("%s - %s", g_get_application_name(), _("Send by Mail")).c_str());
+  qel_screen_fit_message_box(GTK_MESSAGE_DIALOG(box));
   const int response = gtk_dialog_run(GTK_DIALOG(box));
   gtk_widget_destroy(box);
 

@@ -1,6 +1,8 @@
 #include "qel/qel-error-box.h"
 
 #include "glue/glue.h"
+#include "libmivo4util/mivo-i18n.h"
+#include "qel/qel-screen-fit.h"
 
 GtkWidget* qel_error_box_new(GtkWidget* parent, const std::string& summary, const GError* error) {
   GtkWidget* window = parent ? gtk_widget_get_ancestor(parent, GTK_TYPE_WINDOW) : nullptr;
@@ -9,6 +11,9 @@ GtkWidget* qel_error_box_new(GtkWidget* parent, const std::string& summary, cons
       GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", glue::own(g_utf8_make_valid(summary.c_str(), -1)).get());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(box), "%s.",
                                            glue::own(g_utf8_make_valid(error->message, -1)).get());
+  gtk_window_set_title(GTK_WINDOW(box),
+                       glue::format("%s - %s", g_get_application_name(), _("Error")).c_str());
+  qel_screen_fit_message_box(GTK_MESSAGE_DIALOG(box));
   return box;
 }
 

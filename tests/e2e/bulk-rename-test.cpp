@@ -51,5 +51,22 @@ TEST(BulkRename, FromTheCommandLineRevertAFailedRunThenSkipTheFile) {
   await_window(title);
 }
 
+TEST(BulkRename, NumberFilesThatBearTheNumbersInAnotherOrder) {
+  test::write_file(test::home(".config/Kestro/renamerrc"),
+                   "[Configuration]\nLastActiveRenamer=KestroSbrNumberRenamer\n"
+                   "[KestroSbrNumberRenamer]\nStart=1\nText=\nTextMode=KESTRO_SBR_TEXT_MODE_NT\n");
+  for (const char* name : {"1.txt", "2.txt", "3.txt", "4.txt"}) test::write_file(name, name);
+  Program program({"--bulk-rename", "3.txt", "1.txt", "2.txt", "4.txt"});
+  const char* title = "Bulk Rename - Rename Multiple Files";
+  await_window(title);
+  program.rest();
+  program.press("alt+r");
+  EXPECT_TRUE(comes_to_hold("1.txt", "3.txt"));
+  EXPECT_TRUE(comes_to_hold("2.txt", "1.txt"));
+  EXPECT_TRUE(comes_to_hold("3.txt", "2.txt"));
+  EXPECT_THAT(test::list_folder(""), ElementsAre("1.txt", "2.txt", "3.txt", "4.txt"));
+  await_window(title);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -122,7 +122,7 @@ void ask_to_close(const Window& window) {
 
 Window await_message() {
   return await_focus("message", [](const Window& window) {
-    return window.type == GDK_WINDOW_TYPE_HINT_DIALOG && window.title.empty();
+    return window.type == GDK_WINDOW_TYPE_HINT_DIALOG && window.title.starts_with("Ostranel - ");
   });
 }
 

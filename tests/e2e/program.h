@@ -34,7 +34,7 @@ std::vector<std::string> titles();
 // Each of these waits until such a window has the keyboard focus; the test fails if none comes.
 Window await_window(std::string_view title);
 Window await_folder(std::string_view display_name);
-Window await_message();  // a question or an error, which has no title
+Window await_message();  // a question or an error, titled with the program's name and its subject
 
 // Sends what the window manager's close button would.
 void ask_to_close(const Window& window);

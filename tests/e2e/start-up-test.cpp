@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "program.h"
 
 namespace e2e {
@@ -32,6 +35,18 @@ TEST(StartUp, OptionsThatOpenNothing) {
     EXPECT_THAT(output.err, StartsWith(expected.err));
     EXPECT_EQ(output.err.empty(), expected.status == 0) << output.err;
   }
+}
+
+TEST(StartUp, AWorkingFolderThatHasGoneIsReported) {
+  test::start_display();
+  const std::string here = glue::take_string(g_get_current_dir());
+  ASSERT_EQ(mkdir("gone", 0700), 0);
+  ASSERT_EQ(chdir("gone"), 0);
+  ASSERT_EQ(rmdir((here + "/gone").c_str()), 0);
+  const test::Output output = run({"-B"});
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  EXPECT_EQ(output.status, 1);
+  EXPECT_EQ(output.err, "Kestro: Cannot open the working folder: No such file or directory\n");
 }
 
 TEST(StartUp, OnlyHelperCommandsRunWithoutADisplay) {
@@ -93,7 +108,7 @@ TEST(StartUp, AFileWithoutAnApplicationBringsUpTheChooser) {
 TEST(StartUp, OneUnknownNameOpensNothing) {
   Program program({".", "missing"});
   await_message();
-  EXPECT_THAT(titles(), ElementsAre(""));
+  EXPECT_THAT(titles(), ElementsAre("Ostranel - Error"));
   program.press("Return");
   EXPECT_EQ(program.await_exit(), 1);
   EXPECT_THAT(program.errors(), StartsWith("Kestro: Failed to open \"missing\": "));

@@ -136,7 +136,10 @@ TEST_F(PropertyPages, AFailedSaveIsReportedAndKeepsTheLauncher) {
 TEST_F(PropertyPages, AnImageShowsItsSizeAndTheExifFieldsThatItHas) {
   const auto image = glue::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 30, 20));
   ASSERT_TRUE(gdk_pixbuf_save(image.get(), "photo.jpg", "jpeg", nullptr, nullptr));
+  // Cameras may put an XMP packet first, under the same marker as the Exif data.
   const std::string brand =
+      "\xff\xe1\0\x2b"
+      "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta/>"
       "\xff\xe1\0\x22"
       "Exif\0\0II*\0\x08\0\0\0\x01\0\x0f\x01\x02\0\x04\0\0\0Lens\0\0\0\0"s;
   test::write_file("photo.jpg", test::read_file("photo.jpg").insert(2, brand));

@@ -111,8 +111,10 @@ void launch_into(KestroApplication* self, const KestroParent& parent, const Oper
   launch(self, parent, operation, sources, targets, new_files);
 }
 
-bool confirm(const KestroParent& parent, std::string primary, std::string secondary, const char* yes_label) {
-  return kestro_dialogs_ask(parent.get(), {.primary = std::move(primary),
+bool confirm(const KestroParent& parent, const char* subject, std::string primary, std::string secondary,
+             const char* yes_label) {
+  return kestro_dialogs_ask(parent.get(), {.title = subject,
+                                           .primary = std::move(primary),
                                            .secondary = std::move(secondary),
                                            .buttons = {{GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL},
                                                        {yes_label, GTK_RESPONSE_YES}}}) == GTK_RESPONSE_YES;
@@ -153,12 +155,12 @@ glue::Ref<KestroVfsPath> prepare_restore(const KestroParent& parent, KestroFile*
   if (g_file_test(folder_file_name.c_str(), G_FILE_TEST_IS_DIR)) return target;
 
   const std::string folder_name = kestro_vfs_path_dup_display_name(folder);
-  const bool wanted =
-      confirm(parent, glue::format(_("Create the folder \"%s\"?"), folder_name.c_str()),
-              glue::format(_("The folder \"%s\" does not exist anymore, but it is required to restore the "
-                             "file \"%s\" from the trash. Do you want to create the folder again?"),
-                           folder_name.c_str(), name.c_str()),
-              _("C_reate Folder"));
+  const bool wanted = confirm(
+      parent, _("Restore from the Trash"), glue::format(_("Create the folder \"%s\"?"), folder_name.c_str()),
+      glue::format(_("The folder \"%s\" does not exist anymore, but it is required to restore the "
+                     "file \"%s\" from the trash. Do you want to create the folder again?"),
+                   folder_name.c_str(), name.c_str()),
+      _("C_reate Folder"));
   return wanted && mivo_mkdirhier(folder_file_name.c_str(), 0755, error) ? target : nullptr;
 }
 
@@ -196,8 +198,8 @@ void kestro_application_unlink_files(KestroApplication* self, gpointer parent_ob
                                        [](const auto& path) { return kestro_vfs_path_is_trash(path.get()); });
   if (!any_trashed && !shift_is_held())
     launch_into(self, parent, kTrash, paths, kestro_vfs_path_get_for_trash().get(), nullptr);
-  else if (confirm(parent, deletion_question(files), _("If you delete a file, it is permanently lost."),
-                   GTK_STOCK_DELETE))
+  else if (confirm(parent, _("Delete Permanently"), deletion_question(files),
+                   _("If you delete a file, it is permanently lost."), GTK_STOCK_DELETE))
     launch(self, parent, kDelete, paths);
 }
 
@@ -213,7 +215,7 @@ void kestro_application_mkdir(KestroApplication* self, gpointer parent, const Ke
 
 void kestro_application_empty_trash(KestroApplication* self, gpointer parent_object) {
   const KestroParent parent(parent_object);
-  if (confirm(parent, _("Remove all files and folders from the Trash?"),
+  if (confirm(parent, _("Empty Trash"), _("Remove all files and folders from the Trash?"),
               _("If you choose to empty the Trash, all items in it will be permanently lost. Please note "
                 "that you can also delete them separately."),
               _("_Empty Trash")))

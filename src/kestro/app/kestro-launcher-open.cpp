@@ -26,6 +26,7 @@ bool confirm_windows(const KestroParent& parent, int count) {
   const std::string accept =
       glue::format(ngettext("Open %d New Window", "Open %d New Windows", count), count);
   const KestroQuestion question{
+      .title = _("Open Folders"),
       .primary = _("Are you sure you want to open all folders?"),
       .secondary = glue::format(ngettext("This will open %d separate file manager window.",
                                          "This will open %d separate file manager windows.", count),

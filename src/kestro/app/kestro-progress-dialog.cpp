@@ -116,7 +116,8 @@ static void kestro_progress_dialog_init(KestroProgressDialog* self) {
   auto* image = glue::create<GtkWidget>(GTK_TYPE_IMAGE, "icon-size", GTK_ICON_SIZE_BUTTON);
   qel_binding_new(self, "icon-name", image, "icon-name");
   auto* heading =
-      glue::create<GtkWidget>(GTK_TYPE_LABEL, "xalign", 0.0, "attributes", kestro_pango_attr_list_big());
+      glue::create<GtkWidget>(GTK_TYPE_LABEL, "xalign", 0.0, "attributes", kestro_pango_attr_list_big(),
+                              "ellipsize", PANGO_ELLIPSIZE_MIDDLE);  // a title may name a file
   qel_binding_new(self, "title", heading, "label");
   s.info_label = glue::create<GtkWidget>(GTK_TYPE_LABEL, "xalign", 0.0, "ellipsize", PANGO_ELLIPSIZE_START);
   s.bar = glue::create<GtkWidget>(GTK_TYPE_PROGRESS_BAR, "text", " ");

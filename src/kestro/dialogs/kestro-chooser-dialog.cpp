@@ -152,6 +152,7 @@ void accept(Self* self) {
 
 bool confirm_removal(Self* self, const char* name) {
   const KestroQuestion question{
+      .title = _("Remove Launcher"),
       .primary = glue::format(_("Are you sure that you want to remove \"%s\"?"), name),
       .secondary =
           _("This will remove the application launcher that appears in the file context menu, but will "

@@ -56,7 +56,9 @@ class Loader {
     while (folder && !cancelled_) {
       const char* name = g_dir_read_name(folder.get());
       if (!name) break;
-      read(file_name + "/" + name, id.empty() ? name : id + "-" + name);
+      // The folders that the lookup gives end with a slash already.
+      const char* slash = file_name.ends_with('/') ? "" : "/";
+      read(file_name + slash + name, id.empty() ? name : id + "-" + name);
     }
   }
 

@@ -8,6 +8,7 @@
 #include "kestro/model/kestro-util.h"
 #include "qel/qel-icon-names.h"
 #include "qel/qel-layout.h"
+#include "qel/qel-screen-fit.h"
 
 namespace {
 
@@ -19,6 +20,12 @@ constexpr std::pair<KestroVfsJobResponse, KestroDialogButton> kAnswers[] = {
     {KESTRO_VFS_JOB_RESPONSE_YES_ALL, {N_("Yes to _all"), KESTRO_VFS_JOB_RESPONSE_YES_ALL}},
     {KESTRO_VFS_JOB_RESPONSE_YES, {N_("_Yes"), KESTRO_VFS_JOB_RESPONSE_YES}},
 };
+
+// A job's questions are about what its progress dialog says it does.
+std::string subject_of(GtkWindow* parent) {
+  const char* title = parent ? gtk_window_get_title(parent) : nullptr;
+  return title ? title : "";
+}
 
 KestroVfsJobResponse to_job_response(int response) {
   return response > 0 ? static_cast<KestroVfsJobResponse>(response) : KESTRO_VFS_JOB_RESPONSE_CANCEL;
@@ -55,8 +62,9 @@ void attach_heading(GtkWidget* table, KestroFile* existing, GtkIconTheme* theme)
       glue::format(_("This folder already contains a file \"%s\"."), kestro_file_get_display_name(existing)));
   const auto attributes = glue::adopt(pango_attr_list_copy(kestro_pango_attr_list_big()));
   pango_attr_list_insert(attributes.get(), pango_attr_insert_hyphens_new(false));  // not into a file name
+  // Selectable by the pointer only, so that the keyboard focus stays on the buttons.
   g_object_set(label, "attributes", attributes.get(), "wrap", TRUE, "wrap-mode", PANGO_WRAP_WORD_CHAR,
-               nullptr);
+               "selectable", TRUE, "can-focus", FALSE, nullptr);
   attach(table, label, 1, 3, 0);
 }
 
@@ -82,7 +90,7 @@ void attach_file(GtkWidget* table, guint row, const char* introduction, KestroFi
 
 KestroVfsJobResponse kestro_dialogs_show_job_ask(GtkWindow* parent, const std::string& message,
                                                  KestroVfsJobResponse choices) {
-  KestroQuestion question{.primary = message};
+  KestroQuestion question{.title = subject_of(parent), .primary = message};
   if (split_texts(question, ": "))
     question.primary += '.';
   else
@@ -113,12 +121,15 @@ KestroVfsJobResponse kestro_dialogs_show_job_ask_replace(GtkWindow* parent, Kest
               kestro_file_get_for_info(source).get(), theme);
   gtk_widget_show_all(table);
   gtk_box_pack_start(GTK_BOX(gtk_dialog_get_content_area(GTK_DIALOG(dialog))), table, TRUE, TRUE, 0);
+  kestro_dialogs_set_parent(dialog, parent);
+  qel_screen_fit(GTK_WINDOW(dialog), table);
 
   return to_job_response(KestroDialogRun(dialog, parent).response());
 }
 
 void kestro_dialogs_show_job_error(GtkWindow* parent, const GError* error) {
   KestroQuestion box{.type = GTK_MESSAGE_ERROR,
+                     .title = subject_of(parent),
                      .primary = error->message,
                      .buttons = {{GTK_STOCK_CLOSE, GTK_RESPONSE_CLOSE}}};
   if (split_texts(box, ": ", 1)) {

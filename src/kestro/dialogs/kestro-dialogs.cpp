@@ -10,8 +10,13 @@
 #include "kestro/model/kestro-icon-factory.h"
 #include "kestro/model/kestro-util.h"
 #include "libmivo4util/mivo-i18n.h"
+#include "qel/qel-screen-fit.h"
 
 namespace {
+
+// What a box is about when its caller does not say, by its type.
+constexpr const char* kSubjects[] = {N_("Information"), N_("Warning"), N_("Question"), N_("Error"),
+                                     N_("Message")};
 
 // Messages quote file names, which may hold any bytes.
 std::string displayable(const std::string& text) {
@@ -70,11 +75,15 @@ int kestro_dialogs_ask(gpointer parent, const KestroQuestion& question) {
     gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog), "%s",
                                              displayable(question.secondary).c_str());
   }
-  if (!question.title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), question.title.c_str());
+  const std::string subject = question.title.empty() ? _(kSubjects[question.type]) : question.title;
+  gtk_window_set_title(GTK_WINDOW(dialog),
+                       glue::format("%s - %s", g_get_application_name(), subject.c_str()).c_str());
   for (const KestroDialogButton& button : question.buttons) {
     gtk_dialog_add_button(GTK_DIALOG(dialog), button.label, button.response);
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), question.default_response.value_or(button.response));
   }
+  kestro_dialogs_set_parent(dialog, parent);
+  qel_screen_fit_message_box(GTK_MESSAGE_DIALOG(dialog));
 
   const int response = KestroDialogRun(dialog, parent).response();
   for (const KestroDialogButton& button : question.buttons)

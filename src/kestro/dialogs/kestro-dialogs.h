@@ -26,15 +26,16 @@ struct KestroDialogButton {
 
 struct KestroQuestion {
   GtkMessageType type = GTK_MESSAGE_QUESTION;
-  std::string title{};
+  std::string title{};  // what it is about, shown after the program's name; by default its type
   std::string primary{};
   std::string secondary{};
   std::vector<KestroDialogButton> buttons{};
   std::optional<int> default_response{};  // the last button's unless given
 };
 
-// The message box behind all questions and errors. Returns the response of the chosen button, and
-// GTK_RESPONSE_CANCEL when the box went away in any other manner.
+// The message box behind all questions and errors. It fits the screen whatever the texts, which stay
+// selectable. Returns the response of the chosen button, and GTK_RESPONSE_CANCEL when the box went away in
+// any other manner.
 int kestro_dialogs_ask(gpointer parent, const KestroQuestion& question);
 
 // Makes a new dialog modal to the parent's window and dependent on it, or puts it on the parent's screen.

@@ -246,7 +246,8 @@ void fix_folder(Self* self) {
   const auto folder = glue::retain(self->state.file.get());
   const int response = kestro_dialogs_ask(
       self,
-      {.primary = _("Correct folder permissions automatically?"),
+      {.title = _("Permissions"),
+       .primary = _("Correct folder permissions automatically?"),
        .secondary = _("The folder permissions will be reset to a consistent state. Only users allowed to "
                       "read the contents of this folder will be allowed to enter the folder afterwards."),
        .buttons = {{GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL},

@@ -204,9 +204,16 @@ void build_columns(GtkTreeView* view) {
 
   GtkTreeViewColumn* new_name = append_column(view, _("New Name"), 75);
   GtkCellRenderer* text = pack_text(new_name, KESTRO_RENAMER_MODEL_COLUMN_NEWNAME);
-  g_object_set(text, "foreground", "Red", "weight", 600, nullptr);
-  for (const char* emphasis : {"foreground-set", "weight-set"})
-    gtk_tree_view_column_add_attribute(new_name, text, emphasis, KESTRO_RENAMER_MODEL_COLUMN_CONFLICT);
+  g_object_set(text, "foreground", "Red", nullptr);
+  gtk_tree_view_column_add_attribute(new_name, text, "foreground-set", KESTRO_RENAMER_MODEL_COLUMN_CONFLICT);
+  // Clearing "weight-set" forgets the weight too, so a row after a plain one would not be bold again.
+  gtk_tree_view_column_set_cell_data_func(
+      new_name, text,
+      [](GtkTreeViewColumn*, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* row, gpointer) {
+        const bool clash = glue::get_cell<bool>(model, row, KESTRO_RENAMER_MODEL_COLUMN_CONFLICT);
+        g_object_set(cell, "weight", PANGO_WEIGHT_SEMIBOLD, "weight-set", clash, nullptr);
+      },
+      nullptr, nullptr);
 }
 
 }  // namespace

@@ -20,12 +20,15 @@ struct KestroRenamerDialog {
 
     GtkWidget* cancel_button = nullptr;
     GtkWidget* close_button = nullptr;
+    GtkWidget* rename_button = nullptr;
     GtkTreeView* tree_view = nullptr;
     KestroRenamerProgress* progress = nullptr;
 
     glue::Ref<KestroFile> current_directory;
     KestroFileList selected_files;
     glue::Source selection_update;  // pending after rows were deleted
+    bool rename_wanted = false;     // pressed while the preview was being computed
+    glue::Source wanted_rename;     // starts it once the preview is ready
     bool standalone = false;
     bool drag_highlight = false;
   } state;

@@ -97,16 +97,32 @@ GtkWidget* build_no_renamers_notice() {
   return GTK_WIDGET(box);
 }
 
+void rename_files(KestroRenamerDialog* self);
+
+// While the preview is being computed the button stays pressable: the user who types a setting and presses
+// Enter at once means the names that it gives.
+void preview_settled(KestroRenamerDialog* self) {
+  auto& s = self->state;
+  if (!s.rename_button) return;
+  KestroRenamerModel* model = s.model.get();
+  const bool computing = kestro_renamer_model_get_computing(model);
+  gtk_widget_set_sensitive(s.rename_button, computing || kestro_renamer_model_get_can_rename(model));
+  if (computing || !std::exchange(s.rename_wanted, false)) return;
+  // Not from inside the model's own notification, which a run would hold up.
+  s.wanted_rename = glue::idle(G_PRIORITY_DEFAULT, [self] { rename_files(self); });
+}
+
 void build_buttons(KestroRenamerDialog* self) {
   auto& s = self->state;
   GtkDialog* dialog = GTK_DIALOG(self);
   s.cancel_button = gtk_dialog_add_button(dialog, GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL);
   s.close_button = gtk_dialog_add_button(dialog, GTK_STOCK_CLOSE, GTK_RESPONSE_DELETE_EVENT);
-  GtkWidget* rename = gtk_dialog_add_button(dialog, _("_Rename Files"), GTK_RESPONSE_ACCEPT);
-  gtk_widget_set_tooltip_text(rename,
+  s.rename_button = gtk_dialog_add_button(dialog, _("_Rename Files"), GTK_RESPONSE_ACCEPT);
+  gtk_widget_set_tooltip_text(s.rename_button,
                               _("Click here to actually rename the files listed above to their new names."));
   gtk_dialog_set_default_response(dialog, GTK_RESPONSE_ACCEPT);
-  qel_binding_new(s.model.get(), "can-rename", rename, "sensitive");
+  glue::on(s.model.get(), "notify::can-rename", self, [self] { preview_settled(self); });
+  preview_settled(self);
 }
 
 void build_body(KestroRenamerDialog* self) {
@@ -162,7 +178,11 @@ void update_title_and_buttons(KestroRenamerDialog* self) {
 void rename_files(KestroRenamerDialog* self) {
   auto& s = self->state;
   KestroRenamerModel* model = s.model.get();
-  // The button reports a key some time after it was pressed, when the preview may no longer be current.
+  if (kestro_renamer_model_get_computing(model)) {
+    s.rename_wanted = true;
+    return;
+  }
+  // A preview that ended with a clash renames nothing.
   if (!kestro_renamer_model_get_can_rename(model)) return;
   const KestroRenamerPairList pairs = kestro_renamer_model_get_pairs(model);
   kestro_renamer_settings_save(kestro_renamer_model_get_renamer(model), kestro_renamer_model_get_mode(model));
@@ -188,12 +208,21 @@ void response(GtkDialog* dialog, int response_id) {
     gtk_widget_destroy(GTK_WIDGET(self));
 }
 
+// The dialog's own handler has answered the window's close button (or Escape) already, which ended the
+// run; the end of the run decides whether the dialog stays, as after Cancel.
+gboolean delete_event(GtkWidget* widget, GdkEventAny*) {
+  KestroRenamerProgress* progress = KESTRO_RENAMER_DIALOG(widget)->state.progress;
+  return progress && kestro_renamer_progress_running(progress);
+}
+
 void destroy(GtkObject* object) {
   auto& s = KESTRO_RENAMER_DIALOG(object)->state;
   GTK_OBJECT_CLASS(kestro_renamer_dialog_parent_class)->destroy(object);
   s.tree_view = nullptr;
   s.progress = nullptr;
+  s.rename_button = nullptr;
   s.selection_update.reset();
+  s.wanted_rename.reset();
   s.current_directory.reset();
   kestro_renamer_model_set_renamer(s.model.get(), nullptr);
   kestro_launcher_set_widget(s.launcher.get(), nullptr);
@@ -211,6 +240,7 @@ bool start_in_new_process(GdkScreen* screen, const KestroFileList& files) {
 static void kestro_renamer_dialog_class_init(KestroRenamerDialogClass* klass) {
   GTK_OBJECT_CLASS(klass)->destroy = destroy;
   GTK_DIALOG_CLASS(klass)->response = response;
+  GTK_WIDGET_CLASS(klass)->delete_event = delete_event;
 
   using Self = KestroRenamerDialog;
   glue::install_properties<Self>(

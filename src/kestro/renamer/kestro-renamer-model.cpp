@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "glue/glue.h"
+#include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file-sequence.h"
 #include "kestro/renamer/kestro-renamer-names.h"
@@ -15,6 +16,7 @@ namespace {
 constexpr gint64 kSliceMicroseconds = 4000;
 
 struct KestroRenamerModelItem {
+  glue::Ref<KestroVfsPath> folder;  // watched for the file's sake
   glue::Ref<KestroVfsInfo> info;    // the record from which the name was computed
   std::optional<std::string> name;  // none when the file keeps its name
   guint64 generation = 0;           // the name is out of date unless this is the model's
@@ -28,6 +30,13 @@ struct Pass {
   size_t flagged = 0;
   bool found_new_name = false;
   bool found_clash = false;
+};
+
+// The folders of the listed files are watched, so that the list follows the disk also where no window
+// shows them. One watch serves all the files of a folder.
+struct FolderWatch {
+  KestroVfsWatch watch;
+  size_t files = 0;
 };
 
 }  // namespace
@@ -49,6 +58,7 @@ struct KestroRenamerModel {
     std::vector<KestroRenamerModelItem*> named_items;  // these two hold the rows that the pass has named
     KestroRenamerClashes clashes;
     glue::Source update;
+    std::unordered_map<glue::Ref<KestroVfsPath>, FolderWatch, KestroVfsPathHash, KestroVfsPathEqual> folders;
   } state;
 };
 GLUE_DEFINE_TYPE(KestroRenamerModel, kestro_renamer_model, QEL_TYPE_LIST_MODEL)
@@ -101,7 +111,8 @@ void name_next_row(KestroRenamerModel* self) {
 void flag_next_row(KestroRenamerModel* self) {
   auto& s = self->state;
   const size_t row = s.pass.flagged++;
-  const bool conflict = s.clashes.clashes(row);
+  const auto& name = s.named_items[row]->name;
+  const bool conflict = s.clashes.clashes(row) || (name && !kestro_renamer_name_can_be_made(*name));
   s.pass.found_clash |= conflict;
   if (std::exchange(s.named_items[row]->conflict, conflict) != conflict)
     qel_list_model_row_changed(&self->parent, static_cast<int>(row));
@@ -150,6 +161,29 @@ void follow_changes(KestroRenamerModel* self, const KestroFileList& files) {
   }
 }
 
+// A file that has gone or changed on disk is read again; one that has gone then leaves the list.
+void reload_if_listed(KestroRenamerModel* self, KestroVfsPath* path) {
+  KestroFile* file = kestro_file_cache_lookup(path);
+  if (file && self->state.items.contains(file)) kestro_file_reload(file);
+}
+
+void watch_folder(KestroRenamerModel* self, KestroVfsPath* folder, int change) {
+  if (!folder) return;
+  auto& folders = self->state.folders;
+  auto found = folders.find(folder);
+  if (change > 0) {
+    if (found == folders.end()) {
+      found = folders.emplace(glue::retain(folder), FolderWatch{}).first;
+      found->second.watch =
+          KestroVfsWatch::directory(folder, [self](KestroVfsMonitorEvent, KestroVfsPath*,
+                                                   KestroVfsPath* path) { reload_if_listed(self, path); });
+    }
+    ++found->second.files;
+  } else if (found != folders.end() && --found->second.files == 0) {
+    folders.erase(found);
+  }
+}
+
 GType get_column_type(int column) {
   return std::array{G_TYPE_BOOLEAN, KESTRO_TYPE_FILE, G_TYPE_STRING, G_TYPE_STRING}.at(column);
 }
@@ -166,7 +200,9 @@ void get_value(QelListModel* model, int row, int column, GValue* value) {
     case KESTRO_RENAMER_MODEL_COLUMN_CONFLICT: return g_value_set_boolean(value, item.conflict);
     case KESTRO_RENAMER_MODEL_COLUMN_FILE: return g_value_set_object(value, file);
     case KESTRO_RENAMER_MODEL_COLUMN_NEWNAME:
-      return g_value_set_string(value, item.name.value_or(item.conflict ? old_name : "").c_str());
+      // A flagged name that is empty would not show.
+      if (item.conflict && (!item.name || item.name->empty())) return g_value_set_string(value, old_name);
+      return g_value_set_string(value, item.name.value_or("").c_str());
     default: return g_value_set_string(value, old_name);
   }
 }
@@ -252,6 +288,11 @@ bool kestro_renamer_model_get_can_rename(KestroRenamerModel* self) {
   return s.renamer && !s.frozen && !s.update && s.pass.found_new_name && !s.pass.found_clash;
 }
 
+bool kestro_renamer_model_get_computing(KestroRenamerModel* self) {
+  const auto& s = self->state;
+  return s.renamer && !s.frozen && s.update;
+}
+
 KestroRenamerPairList kestro_renamer_model_get_pairs(KestroRenamerModel* self) {
   KestroRenamerPairList pairs;
   if (!kestro_renamer_model_get_can_rename(self)) return pairs;
@@ -270,7 +311,10 @@ bool kestro_renamer_model_insert(KestroRenamerModel* self, KestroFile* file, int
   else
     ++s.generation;  // the rows behind it get new numbers
 
-  s.items[file].info = glue::retain(kestro_file_peek_info(file));
+  KestroRenamerModelItem& item = s.items[file];
+  item.info = glue::retain(kestro_file_peek_info(file));
+  item.folder = glue::retain(kestro_vfs_path_get_parent(kestro_file_get_path(file)));
+  watch_folder(self, item.folder.get(), +1);
   s.files.insert(position, glue::retain(file));
   restart_pass(self);
   qel_list_model_row_inserted(&self->parent, position);
@@ -281,7 +325,9 @@ void kestro_renamer_model_remove(KestroRenamerModel* self, int row) {
   auto& s = self->state;
   if (row < 0 || row >= s.files.size()) return;
   const auto file = s.files.remove(row);
-  s.items.erase(file.get());
+  const auto item = s.items.find(file.get());
+  watch_folder(self, item->second.folder.get(), -1);
+  s.items.erase(item);
   invalidate_all(self);
   qel_list_model_row_deleted(&self->parent, row);
 }

@@ -34,6 +34,9 @@ void kestro_renamer_model_set_frozen(KestroRenamerModel* model, bool frozen);
 // Whether the preview is up to date, free of clashes, and changes at least one name.
 bool kestro_renamer_model_get_can_rename(KestroRenamerModel* model);
 
+// Whether the preview is being computed; "can-rename" is notified when that ends.
+bool kestro_renamer_model_get_computing(KestroRenamerModel* model);
+
 // What a run would do, in list order and without empty names. Nothing unless the model can rename.
 KestroRenamerPairList kestro_renamer_model_get_pairs(KestroRenamerModel* model);
 

@@ -12,6 +12,28 @@
 // first or the last character; asking for the suffix of a name without one gives nothing.
 std::optional<std::string_view> kestro_renamer_name_part(std::string_view name, KestroRenamerMode mode);
 
+// Whether a file can be given the name: not empty, not "." or "..", without "/", and not too long.
+bool kestro_renamer_name_can_be_made(std::string_view name);
+
+// One rename of a run: the file's folder, its name now and the name that it is to get.
+struct KestroRenamerMove {
+  const KestroVfsPath* folder;
+  std::string_view from;
+  std::string_view to;
+};
+
+// A move by its place in the list. A parking step moves the file aside to a temporary name; its own step
+// comes later.
+struct KestroRenamerStep {
+  size_t move;
+  bool park = false;
+};
+
+// Orders the moves so that each name is given up before another file takes it, which lets files swap or
+// shift their names. Where names go round in a circle, the first file of it is parked. Moves that wait for
+// no other keep the list's order.
+std::vector<KestroRenamerStep> kestro_renamer_order(const std::vector<KestroRenamerMove>& moves);
+
 // Finds the files that would end up with one name in one folder, in constant time for each.
 class KestroRenamerClashes {
  public:

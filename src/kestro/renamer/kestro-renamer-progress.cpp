@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <unordered_map>
 
 #include "glue/glue.h"
 #include "kestro/dialogs/kestro-dialogs.h"
+#include "kestro/renamer/kestro-renamer-names.h"
 
 struct KestroRenamerProgress {
   GtkAlignment parent;
@@ -23,18 +25,40 @@ constexpr gint64 kSliceMicroseconds = 20000;
 constexpr int kResponseRevert = GTK_RESPONSE_REJECT;
 constexpr int kResponseSkip = GTK_RESPONSE_ACCEPT;
 
+// Temporary names are tried in turn until one is free; a rename never replaces a file.
+constexpr int kParkingAttempts = 100;
+
 struct Step {
   glue::Ref<KestroFile> file;
   std::string name;
   glue::Ref<KestroVfsPath> origin;      // where the file was when the name was chosen
   glue::Ref<KestroVfsInfo> restored{};  // for a step back: the record from before the rename
+  bool park = false;                    // to a temporary name, to free this one for another file
+};
+
+// A file that stepped aside for another, and where it was before.
+struct Parked {
+  glue::Ref<KestroVfsPath> place;
+  glue::Ref<KestroVfsInfo> before;
 };
 
 struct Run {
   std::vector<Step> to_do;  // the next one last
   std::vector<Step> undo;   // likewise, so that chains of names unwind
   size_t done = 0;
+  std::unordered_map<KestroFile*, Parked> parked;
 };
+
+bool park(KestroFile* file, GError** error) {
+  for (int attempt = 1;; ++attempt) {
+    glue::Error failure;
+    if (kestro_file_rename(file, glue::format(".renaming-%d", attempt), failure.out())) return true;
+    if (attempt == kParkingAttempts || !failure.matches(G_FILE_ERROR, G_FILE_ERROR_EXIST)) {
+      failure.propagate(error);
+      return false;
+    }
+  }
+}
 
 bool perform(const Step& step, GError** error) {
   KestroFile* file = step.file.get();
@@ -44,27 +68,52 @@ bool perform(const Step& step, GError** error) {
     glue::set_errno_error(error, ENOENT);
     return false;
   }
+  if (step.park) return park(file, error);
   return step.restored ? kestro_file_undo_rename(file, step.restored.get(), error)
                        : kestro_file_rename(file, step.name, error);
+}
+
+// The parked file's own step now starts from the temporary name.
+void note_parking(Run& run, const Step& step, glue::Ref<KestroVfsInfo> before) {
+  KestroVfsPath* place = kestro_file_get_path(step.file.get());
+  for (auto later = run.to_do.rbegin(); later != run.to_do.rend(); ++later) {
+    if (later->file == step.file) {
+      later->origin = glue::retain(place);
+      break;
+    }
+  }
+  run.parked[step.file.get()] = {glue::retain(place), std::move(before)};
+}
+
+// A run that ends early leaves no file under a temporary name, where its old name is still free.
+void unpark(Run& run) {
+  for (const auto& [file, parked] : run.parked)
+    if (kestro_vfs_path_equal(kestro_file_get_path(file), parked.place.get()))
+      static_cast<void>(kestro_file_undo_rename(file, parked.before.get(), nullptr));
 }
 
 KestroQuestion describe_failure(const Run& run, const Step& step, const glue::Error& error) {
   const KestroDialogButton cancel{GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL};
   const KestroDialogButton skip{_("_Skip This File"), kResponseSkip};
-  KestroQuestion question{.type = GTK_MESSAGE_ERROR};
+  KestroQuestion question{.type = GTK_MESSAGE_ERROR, .title = _("Bulk Rename")};
   question.primary = glue::format(_("Failed to rename \"%s\" to \"%s\"."),
                                   kestro_file_get_display_name(step.file.get()), step.name.c_str());
+  // Each question starts with the reason, so that the user can tell a taken name from a missing right.
+  std::string reason = error.message();
+  if (!reason.ends_with('.')) reason += '.';
   if (!run.undo.empty()) {
     question.secondary =
+        reason + "\n\n" +
         _("You can either choose to skip this file and continue to rename the remaining files, or revert the "
           "previously renamed files to their previous names, or cancel the operation without reverting "
           "previous changes.");
     question.buttons = {cancel, {_("_Revert Changes"), kResponseRevert}, skip};
   } else if (!run.to_do.empty()) {
-    question.secondary = _("Do you want to skip this file and continue to rename the remaining files?");
+    question.secondary =
+        reason + "\n\n" + _("Do you want to skip this file and continue to rename the remaining files?");
     question.buttons = {cancel, skip};
   } else {
-    question.secondary = glue::format("%s.", error.message());
+    question.secondary = reason;
     question.buttons = {{GTK_STOCK_CLOSE, GTK_RESPONSE_CLOSE}};
   }
   return question;
@@ -88,13 +137,19 @@ void take_step(KestroRenamerProgress* self, Run& run) {
     if (!step.restored)
       run.undo.push_back(
           {step.file, before->display_name, glue::retain(kestro_file_get_path(step.file.get())), before});
+    const auto parked = run.parked.find(step.file.get());
+    if (step.park)
+      note_parking(run, step, before);
+    else if (parked != run.parked.end() &&
+             !kestro_vfs_path_equal(kestro_file_get_path(step.file.get()), parked->second.place.get()))
+      run.parked.erase(parked);
     return;
   }
 
   show_count(self, run.done + 1, run.to_do.size());
   const int response = kestro_dialogs_ask(self, describe_failure(run, step, error));
   if (response == kResponseRevert)
-    run = {std::move(run.undo), {}};
+    run = {std::move(run.undo), {}, 0, std::move(run.parked)};
   else if (response != kResponseSkip)
     kestro_renamer_progress_cancel(self);
 }
@@ -137,16 +192,23 @@ void kestro_renamer_progress_run(KestroRenamerProgress* self, const KestroRename
   if (s.loop) return;
   const auto alive = glue::retain(self);
 
-  Run run;
-  run.to_do.reserve(pairs.size());
+  std::vector<KestroRenamerMove> moves;
+  moves.reserve(pairs.size());
   for (const auto& [file, name] : pairs)
-    run.to_do.push_back({file, name, glue::retain(kestro_file_get_path(file.get()))});
+    moves.push_back({kestro_vfs_path_get_parent(kestro_file_get_path(file.get())),
+                     kestro_file_get_display_name(file.get()), name});
+  Run run;
+  for (const KestroRenamerStep& step : kestro_renamer_order(moves)) {
+    const auto& [file, name] = pairs[step.move];
+    run.to_do.push_back({file, name, glue::retain(kestro_file_get_path(file.get())), nullptr, step.park});
+  }
   std::reverse(run.to_do.begin(), run.to_do.end());
 
   s.loop = glue::adopt(g_main_loop_new(nullptr, FALSE));
   const auto worker = glue::idle(G_PRIORITY_LOW, [&] { return run_slice(self, run); });
   g_main_loop_run(s.loop.get());
   s.loop.reset();
+  unpark(run);
 }
 
 void kestro_renamer_progress_cancel(KestroRenamerProgress* self) {

@@ -90,9 +90,10 @@ class DirectoryWalk {
   uint64_t entries_left_;  // no more fit into the block, unless directories overlap to keep us busy
 };
 
+// A segment of another kind under the same marker (XMP shares APP1 with Exif) is passed over.
 bool walk_segment(std::string_view payload, const QelExifTagFunc& tag_func) {
   const bool is_exif = payload.starts_with("Exif\0\0"sv);
-  if (payload.size() < 14 || !(is_exif || payload.starts_with("MPF\0"sv))) return false;
+  if (payload.size() < 14 || !(is_exif || payload.starts_with("MPF\0"sv))) return true;
 
   const std::string_view block = payload.substr(is_exif ? 6 : 4);
   const bool big_endian = block.starts_with("MM");

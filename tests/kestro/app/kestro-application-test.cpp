@@ -203,6 +203,19 @@ TEST_F(Application, AWindowWhoseFirstFolderIsRefusedDoesNotStay) {
   EXPECT_FALSE(kestro_application_has_windows(application.get()));
 }
 
+TEST(ProgressDialog, ALongTitleOrPathKeepsItNarrow) {
+  test::start_display();
+  std::string path;
+  while (path.size() < 10000) path += "/" + std::string(240, 'd');
+  auto* dialog = glue::create<GtkWidget>(KESTRO_TYPE_PROGRESS_DIALOG, "title", ("Copying " + path).c_str());
+  test::present(dialog);
+  for (GtkWidget* label : test::find_widgets(dialog, GTK_TYPE_LABEL))
+    if (!gtk_widget_get_ancestor(label, GTK_TYPE_BUTTON)) gtk_label_set_text(GTK_LABEL(label), path.c_str());
+  test::settle();
+  EXPECT_LE(dialog->allocation.width, 400);
+  gtk_widget_destroy(dialog);
+}
+
 TEST(ProgressDialog, RemainingTime) {
   const struct {
     gint64 elapsed;

@@ -71,12 +71,12 @@ class DialogTest : WithoutInstalledApplications, public VfsTest {
     return run_until([&] { return visible_text(window.get()).find(wanted) != std::string::npos; });
   }
 
-  // Does something that brings up the window with that title (a message box has none), and hands the window
-  // to a function that ends it.
+  // Does something that brings up the window with that title (or, for "", a message box), and hands the
+  // window to a function that ends it.
   static void answer(const char* title, const std::function<void()>& cause,
                      const std::function<void(GtkWidget*)>& reply) {
-    const auto waiting =
-        when([&] { return find_window(title) != nullptr; }, [&] { reply(find_window(title)); });
+    const auto find = [title] { return *title ? find_window(title) : find_window(GTK_TYPE_MESSAGE_DIALOG); };
+    const auto waiting = when([&] { return find() != nullptr; }, [&] { reply(find()); });
     cause();
     EXPECT_TRUE(run_until([&] { return !waiting; })) << title;
     settle();

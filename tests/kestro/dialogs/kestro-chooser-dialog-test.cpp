@@ -63,6 +63,10 @@ TEST_F(Chooser, ListsEachUsableApplicationOnce) {
   install(".system/applications/typeless.desktop", "typeless", "");
   install(".system/applications/hidden.desktop", "hidden", "MimeType=image/png;\nNoDisplay=true");
   test::make_link(test::home(".system/applications/circle"), ".");
+  test::write_file(
+      test::home(".system/applications/gone.desktop"),
+      "[Desktop Entry]\nType=Application\nName=gone\nExec=no-such-program %F\nMimeType=image/png;\n");
+  const test::ExpectedLog warning("Desktop file \"" + test::home(".system/applications/gone.desktop") + '"');
   open();
   EXPECT_THAT(text(), HasSubstr("Open a<&.txt and other files of type \"plain text document\" with:"));
   EXPECT_THAT(group(0), ElementsAre("None available"));

@@ -10,6 +10,7 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 using SharedDialogs = test::ViewTest;
+using namespace std::string_literals;
 
 std::vector<std::string> texts(GtkWidget* box) {
   return {glue::get_property<std::string>(box, "text"),
@@ -74,6 +75,70 @@ TEST_F(SharedDialogs, TheReplaceQuestionComparesBothFiles) {
     });
     EXPECT_EQ(kestro_dialogs_show_job_ask_replace(nullptr, source.get(), existing.get()), response);
   }
+}
+
+// Names of 250 bytes and paths of 10,000, which no line can hold.
+TEST_F(SharedDialogs, EveryDialogFitsTheScreenWithItsButtonsInReach) {
+  const std::string name = std::string(246, 'n') + ".txt";
+  std::string path;
+  while (path.size() < 10000) path += "/" + std::string(240, 'd');
+  const auto existing = test::vfs_info(test::write_file("to/" + name, "1"));
+  const auto source = test::vfs_info(test::write_file("from/" + name, "12345"));
+  GtkWidget* progress = test::show_in_window(gtk_label_new(""), 100, 100);
+  gtk_window_set_title(GTK_WINDOW(progress), "Copying files...");
+  const auto error = glue::own(g_error_new(G_FILE_ERROR, G_FILE_ERROR_NAMETOOLONG,
+                                           "Cannot copy \"%s\": File name too long", path.c_str()));
+
+  const struct {
+    const char* subject;  // of a message box, after the program's name in its title
+    std::function<void()> open;
+  } cases[] = {
+      {"Error",
+       [&] { kestro_dialogs_show_error(nullptr, error.get(), "Failed to open \"%s\"", path.c_str()); }},
+      {"Copying files...",
+       [&] {
+         kestro_dialogs_show_job_ask(GTK_WINDOW(progress), error->message,
+                                     KESTRO_VFS_JOB_RESPONSE_YES | KESTRO_VFS_JOB_RESPONSE_YES_ALL |
+                                         KESTRO_VFS_JOB_RESPONSE_RETRY | KESTRO_VFS_JOB_RESPONSE_CANCEL);
+       }},
+      {"Copying files...", [&] { kestro_dialogs_show_job_error(GTK_WINDOW(progress), error.get()); }},
+      {nullptr, [&] { kestro_dialogs_show_job_ask_replace(nullptr, source.get(), existing.get()); }},
+      {nullptr, [&] { kestro_dialogs_show_rename_text(nullptr, name); }},
+      {nullptr, [&] { kestro_show_create_dialog(nullptr, nullptr, name, "New File"); }},
+  };
+  GdkRectangle screen{0, 0, gdk_screen_width(), gdk_screen_height()};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.subject ? row.subject : "");
+    const auto check = test::on_dialog([&](GtkWidget* dialog) {
+      ASSERT_TRUE(test::run_until([&] { return gtk_widget_get_mapped(dialog); }));
+      test::settle();
+      EXPECT_LE(dialog->allocation.width, screen.width - 48);
+      EXPECT_LE(dialog->allocation.height, screen.height - 48);
+      int x = 0, y = 0;
+      gdk_window_get_origin(gtk_widget_get_window(dialog), &x, &y);
+      for (GtkWidget* button : test::find_widgets(dialog, GTK_TYPE_BUTTON)) {
+        if (!gtk_widget_get_mapped(button) || !gtk_widget_get_parent(button) ||
+            !GTK_IS_BUTTON_BOX(gtk_widget_get_parent(button)))
+          continue;
+        const GdkRectangle place{x + button->allocation.x, y + button->allocation.y, button->allocation.width,
+                                 button->allocation.height};
+        GdkRectangle inside;
+        EXPECT_TRUE(gdk_rectangle_intersect(&place, &screen, &inside) && inside.width == place.width &&
+                    inside.height == place.height)
+            << test::visible_text(button);
+      }
+      if (row.subject) {
+        EXPECT_EQ(gtk_window_get_title(GTK_WINDOW(dialog)), g_get_application_name() + " - "s + row.subject);
+        EXPECT_THAT(texts(dialog)[0] + texts(dialog)[1], HasSubstr(path));
+        for (GtkWidget* label : test::find_widgets(
+                 gtk_message_dialog_get_message_area(GTK_MESSAGE_DIALOG(dialog)), GTK_TYPE_LABEL))
+          EXPECT_TRUE(gtk_label_get_selectable(GTK_LABEL(label)));
+      }
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    });
+    row.open();
+  }
+  gtk_widget_destroy(progress);
 }
 
 TEST_F(SharedDialogs, LosingTheParentCancels) {

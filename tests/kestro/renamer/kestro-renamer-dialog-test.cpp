@@ -119,6 +119,37 @@ TEST_F(RenamerDialog, InvalidSettingsTurnRedAndRenameNothing) {
   }
 }
 
+TEST_F(RenamerDialog, ARenamePressedWhileThePreviewIsComputedWaitsForIt) {
+  open(create({"a", "b"}));
+  choose("Numbering");
+  test::settle();
+  gtk_entry_set_text(GTK_ENTRY(entry(1)), "~");
+  test::press_button(dialog.get(), "Rename Files");
+  EXPECT_TRUE(test::run_until([&] { return !test::exists("a") && !test::exists("b"); }));
+  for (const std::string& entry : on_disk()) EXPECT_THAT(entry, HasSubstr("~")) << entry;
+}
+
+TEST_F(RenamerDialog, ClashesAreRedAndBoldOnEveryRow) {
+  open(create({"a", "b", "c"}));
+  choose("Search & Replace");
+  gtk_entry_set_text(GTK_ENTRY(entry(0)), "b");
+  gtk_entry_set_text(GTK_ENTRY(entry(1)), "a");
+  EXPECT_THAT(rows(), ElementsAre("a>b!", "b>b!", "c>"));
+  GtkTreeViewColumn* column = gtk_tree_view_get_column(GTK_TREE_VIEW(view()), 1);
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+  auto* text = GTK_CELL_RENDERER(cells->data);
+  g_list_free(cells);
+  for (const int row : {0, 2, 1, 2}) {
+    GtkTreeIter iter;
+    ASSERT_TRUE(gtk_tree_model_iter_nth_child(model(), &iter, nullptr, row));
+    gtk_tree_view_column_cell_set_cell_data(column, model(), &iter, FALSE, FALSE);
+    const bool clash = row != 2;
+    EXPECT_EQ(glue::get_property<bool>(text, "foreground-set"), clash) << row;
+    EXPECT_EQ(glue::get_property<bool>(text, "weight-set"), clash) << row;
+    if (clash) EXPECT_EQ(glue::get_property<int>(text, "weight"), PANGO_WEIGHT_SEMIBOLD) << row;
+  }
+}
+
 TEST_F(RenamerDialog, TheContextMenuWorksOnTheClickedRow) {
   open(create({"a", "b", "c"}));
   choose("Search & Replace");
@@ -173,6 +204,32 @@ TEST_F(RenamerDialog, ClosingTheParentDuringAQuestionEndsTheRun) {
   rename();
   EXPECT_FALSE(dialog);
   EXPECT_THAT(on_disk(), ElementsAre("A=a", "B=B", "b=b", "c=c"));
+}
+
+TEST_F(RenamerDialog, EscapeOrTheWindowsCloseButtonStopsARunAndKeepsTheStandaloneDialog) {
+  const std::function<void(GtkWidget*)> ways[] = {
+      [](GtkWidget* window) { g_signal_emit_by_name(window, "close"); },
+      [](GtkWidget* window) {
+        GdkEvent* event = gdk_event_new(GDK_DELETE);
+        event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+        event->any.send_event = TRUE;
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+      }};
+  for (const auto& stop : ways) {
+    const KestroFileList list = create({"a", "b", "c"});
+    open(list);
+    choose("Uppercase / Lowercase");
+    gtk_combo_box_set_active(GTK_COMBO_BOX(test::find_widgets(page(), GTK_TYPE_COMBO_BOX).at(0)), 1);
+    const auto first_done = glue::connect(list[0].get(), "renamed", [&] { stop(dialog.get()); });
+    rename();
+    ASSERT_TRUE(dialog);
+    EXPECT_THAT(on_disk(), ElementsAre("A=a", "b=b", "c=c"));
+    EXPECT_TRUE(gtk_widget_get_visible(test::find_labelled(dialog.get(), "Close")));
+    EXPECT_FALSE(gtk_widget_get_visible(test::find_labelled(dialog.get(), "Cancel")));
+    gtk_widget_destroy(dialog.get());
+    for (const char* name : {"A", "b", "c"}) ASSERT_EQ(unlink(name), 0);
+  }
 }
 
 TEST_F(RenamerDialog, OpensInANewProcessOrElseInThisOne) {

@@ -116,12 +116,26 @@ TEST_F(RenamerModel, AStaleNameIsNeverOffered) {
   EXPECT_THAT(rows(), ElementsAre("c>1c"));
 }
 
-TEST_F(RenamerModel, AnEmptyNameCountsAsAChangeButIsLeftOutOfTheRun) {
-  add(create({"a"}));
-  use_regex("a", "");
-  test::settle();
+TEST_F(RenamerModel, NamesThatCannotBeMadeAreFlaggedLikeClashes) {
+  add(create({"a", "b"}));
+  const std::string too_long(256, 'x');
+  for (const char* bad : {"x/y", "..", ".", "", too_long.c_str()}) {
+    use_regex("^a$", bad);
+    EXPECT_THAT(rows(), ElementsAre(std::string("a>") + (*bad ? bad : "a") + "!", "b>")) << bad;
+    EXPECT_FALSE(can_rename()) << bad;
+  }
+  use_regex("^a$", "x_y");
+  EXPECT_THAT(rows(), ElementsAre("a>x_y", "b>"));
   EXPECT_TRUE(can_rename());
-  EXPECT_TRUE(kestro_renamer_model_get_pairs(model.get()).empty());
+}
+
+TEST_F(RenamerModel, FilesThatGoOrMoveOnDiskLeaveTheListWithNoFolderShown) {
+  add(create({"a", "b", "c"}));
+  use_numbers();
+  EXPECT_THAT(rows(), ElementsAre("a>1a", "b>2b", "c>3c"));
+  ASSERT_EQ(unlink("a"), 0);
+  ASSERT_EQ(rename("c", "d"), 0);
+  EXPECT_TRUE(test::run_until([&] { return rows() == Names{"b>1b"}; })) << testing::PrintToString(rows());
 }
 
 TEST_F(RenamerModel, DatesComeFromCompleteRecordsAndAPictureIsReadOnce) {

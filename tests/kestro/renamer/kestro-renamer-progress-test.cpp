@@ -1,9 +1,13 @@
 #include "kestro/renamer/kestro-renamer-progress.h"
 
+#include <numeric>
+#include <random>
+
 #include "kestro/views/kestro-component.h"
 #include "kestro/views/kestro-standard-view.h"
 #include "renamer-fixture.h"
 
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -36,9 +40,12 @@ TEST_F(RenamerProgress, NothingIsOverwrittenAndEachFailureAsksWhatFits) {
 
   dialogs.expect(GTK_RESPONSE_CLOSE);
   run({{"a", "taken"}});
-  EXPECT_THAT(dialogs.texts(),
-              ElementsAre(HasSubstr("Do you want to skip"), HasSubstr("Revert Changes"),
-                          HasSubstr("Failed to rename \"e\" to \"taken\"."), HasSubstr("File exists.")));
+  EXPECT_THAT(
+      dialogs.texts(),
+      ElementsAre(AllOf(HasSubstr("File exists.\n\nDo you want to skip"), HasSubstr("Skip This File")),
+                  AllOf(HasSubstr("Invalid file name.\n\nYou can either"), HasSubstr("Revert Changes")),
+                  HasSubstr("Failed to rename \"e\" to \"taken\".\nFile exists.\n\nYou can either"),
+                  HasSubstr("Failed to rename \"a\" to \"taken\".\nFile exists.\nClose")));
 }
 
 TEST_F(RenamerProgress, RevertingUnwindsChainsAndRestoresTheBytes) {
@@ -46,6 +53,42 @@ TEST_F(RenamerProgress, RevertingUnwindsChainsAndRestoresTheBytes) {
   dialogs.expect(kRevert);
   run({{"b", "c"}, {"a", "b"}, {"caf\xe9", "cafe"}, {"x", "taken"}, {"y", "z"}});
   EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "caf\xe9=caf\xe9", "taken=taken", "x=x", "y=y"));
+}
+
+TEST_F(RenamerProgress, FilesSwapAndShiftTheirNamesWithoutAQuestion) {
+  // Numbering files that bear the numbers already, in another order: chains and circles of every length.
+  constexpr int kCount = 300;
+  std::vector<int> order(kCount);
+  std::iota(order.begin(), order.end(), 1);
+  std::shuffle(order.begin(), order.end(), std::mt19937(20));
+  std::vector<std::pair<std::string, std::string>> renames;
+  for (int i = 0; i < kCount; ++i) renames.push_back({std::to_string(order[i]), std::to_string(i + 1)});
+  renames.insert(renames.begin(), {{"a", "b"}, {"b", "c"}, {"c", "a"}, {"d", "e"}, {"e", "f"}});
+  run(renames);
+  Names expected;
+  for (const auto& [from, to] : renames) expected.push_back(to + "=" + from);
+  EXPECT_THAT(on_disk(), testing::UnorderedElementsAreArray(expected));
+}
+
+TEST_F(RenamerProgress, RevertingAfterSwapsRestoresEveryNameAndLeavesNoTemporaryOne) {
+  create({"taken"});
+  dialogs.expect(kRevert);
+  run({{"a", "b"}, {"b", "a"}, {"c", "d"}, {"d", "e"}, {"x", "taken"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "c=c", "d=d", "taken=taken", "x=x"));
+
+  dialogs.expect(GTK_RESPONSE_CANCEL, [](GtkWidget*) {});
+  create({"q"});
+  run({{"x", "y"}, {"y", "x"}, {"q", "taken"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "c=c", "d=d", "q=q", "taken=taken", "x=y", "y=x"));
+
+  // Cancelled while "e" stands aside for "f", which went meanwhile: "e" gets its name back.
+  const KestroFileList pair = create({"e", "f"});
+  const auto parked = glue::connect(pair[0].get(), "renamed", [] {
+    if (test::exists("f")) ASSERT_EQ(unlink("f"), 0);
+  });
+  dialogs.expect(GTK_RESPONSE_CANCEL);
+  kestro_renamer_progress_run(progress, {{pair[0], "f"}, {pair[1], "e"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "c=c", "d=d", "e=e", "q=q", "taken=taken", "x=y", "y=x"));
 }
 
 TEST_F(RenamerProgress, RevertingOverwritesNothingAndAsksAgain) {
@@ -65,8 +108,9 @@ TEST_F(RenamerProgress, AFileThatWentOrMovedDuringTheRunIsNotRenamed) {
   });
   dialogs.expect(kSkip);
   dialogs.expect(GTK_RESPONSE_CLOSE);
-  run({{"a", "b"}, {"b", "b2"}, {"c", "c2"}});
-  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=newcomer", "d=d", "moved=c"));
+  create({"taken"});
+  run({{"a", "taken"}, {"b", "b2"}, {"c", "c2"}});
+  EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=newcomer", "d=d", "moved=c", "taken=taken"));
 }
 
 // Reading it for each of them would make a run from a folder window quadratic.

@@ -50,8 +50,10 @@ TEST(Exif, SkipsWhatLiesOutsideTheData) {
 
   EXPECT_THAT(tags(exif_segment(u16(2) + exif_entry(99, 4, 1, 0) + good) + exif_segment(u16(1) + good)),
               ElementsAre("99=0"));
-  EXPECT_THAT(tags(jpeg_segment(QEL_EXIF_MARKER_APP1, "some other metadata") + exif_segment(u16(1) + good)),
-              ElementsAre());
+  const std::string xmp = "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>"s;
+  for (const std::string& foreign : {xmp, "short"s})
+    EXPECT_THAT(tags(jpeg_segment(QEL_EXIF_MARKER_APP1, foreign) + exif_segment(u16(1) + good)),
+                ElementsAre("9=1"));
 }
 
 TEST(Exif, EndlessNestingStopsTheWalk) {
