@@ -1,6 +1,9 @@
 // Folders and renaming as the operating system offers them.
 #pragma once
 
+#include <fcntl.h>
+
+#include "glue/fd.h"
 #include "kestro-vfs/core/kestro-vfs-path.h"
 
 // The real entries of the folder with that absolute name, as children of `path`, each with its type hint.
@@ -17,3 +20,26 @@ bool kestro_vfs_os_folder_is_empty(const std::string& absolute_name);
 
 // Renames, but fails with EEXIST rather than replace anything, be it a dangling link. Sets errno.
 [[nodiscard]] bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target);
+
+// Where the system can reach an absolute name however long it is: the name itself when it fits, else its
+// last part below an open folder. Sets errno on failure.
+struct KestroVfsOsPlace {
+  glue::Fd owned;
+  int folder = AT_FDCWD;
+  std::string name;
+};
+[[nodiscard]] std::optional<KestroVfsOsPlace> kestro_vfs_os_reach(const std::string& absolute_name);
+
+// Walking folders by descriptor, so that no name grows with the depth.
+
+// Opens the folder entry of an open folder for reading, never through a link. Sets errno on failure.
+glue::Fd kestro_vfs_os_open_folder_at(int folder, const char* name);
+
+struct KestroVfsOsEntry {
+  std::string name;
+  unsigned char type;  // as readdir gives it: DT_UNKNOWN where the file system does not tell
+};
+
+// All entries of an open folder but "." and "..", read before anything is done to them. The descriptor
+// stays open. Sets errno on failure.
+[[nodiscard]] std::optional<std::vector<KestroVfsOsEntry>> kestro_vfs_os_read_entries(int folder);

@@ -63,6 +63,7 @@ void _kestro_vfs_job_percent(KestroVfsJob* job, double percent);
 
 // Progress by items: announce the list, then each of its paths in turn before working on it.
 void _kestro_vfs_job_set_total_paths(KestroVfsJob* job, const KestroVfsPathList& paths);
+void _kestro_vfs_job_set_total_paths(KestroVfsJob* job, size_t count);
 void _kestro_vfs_job_process_path(KestroVfsJob* job, const KestroVfsPath* path);
 
 // The questions. An answer "to all" is remembered for the job and comes back as the plain answer; CANCEL

@@ -313,7 +313,11 @@ void _kestro_vfs_job_percent(KestroVfsJob* job, double percent) {
 }
 
 void _kestro_vfs_job_set_total_paths(KestroVfsJob* job, const KestroVfsPathList& paths) {
-  job->state.total_paths = paths.size();
+  _kestro_vfs_job_set_total_paths(job, paths.size());
+}
+
+void _kestro_vfs_job_set_total_paths(KestroVfsJob* job, size_t count) {
+  job->state.total_paths = count;
   job->state.processed_paths = 0;
 }
 

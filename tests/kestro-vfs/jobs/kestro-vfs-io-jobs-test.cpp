@@ -61,10 +61,43 @@ TEST_F(Operations, UnlinkAsksAboutWhatResistsAndCanRetry) {
   write_file("a/f");
   drop_privileges();
   chmod("a", 0555);
-  EXPECT_THAT(run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr), {kYes, kYes}).questions,
-              ElementsAre(HasSubstr("Failed to remove \"f\": Permission denied"), HasSubstr("remove \"a\"")));
+  // The folder stays for the sake of what was skipped, which is all there is to say.
+  EXPECT_THAT(run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr), {kYes}).questions,
+              ElementsAre(HasSubstr("Failed to remove \"f\": Permission denied")));
   run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr),
           [](auto&) { return chmod("a", 0755), kRetry; });
+  EXPECT_FALSE(exists("a"));
+}
+
+TEST_F(Operations, UnlinkRemovesAllItCanAroundWhatResists) {
+  write_tree("s", {{"a/f", ""}, {"closed/f", ""}, {"open/shut/f", ""}, {"open/g", ""}, {"b", ""}});
+  drop_privileges();
+  chmod("s/closed", 0);
+  chmod("s/open/shut", 0);
+  const auto report =
+      run_job(kestro_vfs_unlink_files(vfs_paths({"s/a", "s/closed", "s/open", "s/gone", "s/b"}), nullptr),
+              {kYes, kYes});
+  EXPECT_THAT(report.questions, ElementsAre(HasSubstr("Failed to remove \"closed\": Permission denied"),
+                                            HasSubstr("Failed to remove \"shut\": Permission denied")));
+  EXPECT_THAT(list_folder("s"), ElementsAre("closed", "open"));
+  EXPECT_THAT(list_folder("s/open"), ElementsAre("shut"));
+}
+
+TEST_F(Operations, TreesDeeperThanANameCanReach) {
+  write_deep_tree("a");
+  run_job(start_chmod("a", 0777, 0700, 0600, true));
+  EXPECT_EQ(deep_status("a")->st_mode & ALLPERMS, 0600u);
+  EXPECT_EQ(deep_status("a", kDeepLevels - 1, std::string(100, 'd').c_str())->st_mode & ALLPERMS, 0700u);
+
+  const auto job = kestro_vfs_deep_count(vfs_path("a").get(), KESTRO_VFS_DEEP_COUNT_FLAGS_NONE, nullptr);
+  std::array<guint, 2> files_folders{};
+  glue::on(job.get(), "status-ready", [&](guint64, guint files, guint folders, guint) {
+    files_folders = {files, folders};
+  });
+  EXPECT_EQ(run_job(job).error, "");
+  EXPECT_THAT(files_folders, ElementsAre(1, kDeepLevels));
+
+  run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr));
   EXPECT_FALSE(exists("a"));
 }
 
