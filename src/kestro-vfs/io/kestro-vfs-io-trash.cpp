@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <climits>
 #include <mutex>
 
 #include "glue/fd.h"
@@ -143,19 +144,59 @@ bool is_taken(const std::string& handle) {
   return lstat(can->record(handle).c_str(), &status) == 0 || lstat(can->file(handle).c_str(), &status) == 0;
 }
 
-// The name itself, else "name$N". The numbers in use form a run whose end is found by bisection, so that
-// trashing thousands of namesakes stays fast.
+// A record's name must fit where a file's name does, and many file systems allow no more than this.
+constexpr size_t kNameLimit = NAME_MAX;
+constexpr std::string_view kRecordSuffix = ".trashinfo";
+constexpr size_t kNumberRoom = 11;  // "$" and the digits of any number
+constexpr size_t kLongestExtension = 32;
+
+bool fits(const std::string& handle) {
+  return handle.size() + kRecordSuffix.size() <= kNameLimit;
+}
+
+// How the handles for one name are made: "name", then "name$N". Where these are too long for their records,
+// the handle keeps the name's extension and as much of the rest as fits: "beginning$N.txt".
+class HandleScheme {
+ public:
+  explicit HandleScheme(std::string name) : name_(std::move(name)), stem_(name_) {
+    const size_t dot = name_.rfind('.');
+    if (dot != std::string::npos && dot > 0 && name_.size() - dot <= kLongestExtension) {
+      extension_ = name_.substr(dot);
+      stem_.resize(dot);
+    }
+    size_t room = kNameLimit - kRecordSuffix.size() - kNumberRoom - extension_.size();
+    // Cut between characters, not within one.
+    while (room > 0 && room < stem_.size() && (static_cast<unsigned char>(stem_[room]) & 0xC0) == 0x80)
+      --room;
+    if (stem_.size() > room) stem_.resize(room);
+  }
+
+  std::string first() const { return fits(name_) ? name_ : stem_ + extension_; }
+
+  std::string numbered(size_t n) const {
+    std::string handle = name_ + "$" + std::to_string(n);
+    return fits(handle) ? handle : stem_ + "$" + std::to_string(n) + extension_;
+  }
+
+ private:
+  std::string name_;
+  std::string stem_;
+  std::string extension_;
+};
+
+// The first free handle of the scheme. The numbers in use form a run whose end is found by bisection, so
+// that trashing thousands of namesakes stays fast.
 std::string find_free_handle(const std::string& name) {
-  if (!is_taken(name)) return name;
-  const auto numbered = [&](size_t n) { return name + "$" + std::to_string(n); };
+  const HandleScheme scheme(name);
+  if (!is_taken(scheme.first())) return scheme.first();
   size_t taken = 0;
   size_t vacant = 1;
-  while (is_taken(numbered(vacant))) taken = std::exchange(vacant, 2 * vacant);
+  while (is_taken(scheme.numbered(vacant))) taken = std::exchange(vacant, 2 * vacant);
   while (vacant - taken > 1) {
     const size_t middle = (taken + vacant) / 2;
-    (is_taken(numbered(middle)) ? taken : vacant) = middle;
+    (is_taken(scheme.numbered(middle)) ? taken : vacant) = middle;
   }
-  return numbered(vacant);
+  return scheme.numbered(vacant);
 }
 
 std::string record_text(const KestroVfsPath* original, time_t when) {

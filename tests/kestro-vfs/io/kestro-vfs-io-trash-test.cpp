@@ -45,6 +45,33 @@ TEST_F(Trash, NamesakesGetNumberedHandlesAndKeepTheirNames) {
   for (const auto& info : infos) EXPECT_STREQ(info->display_name, "ä b.txt");
 }
 
+TEST_F(Trash, NamesTooLongForTheirRecordsGetShorterHandlesAndComeBackWhole) {
+  std::string accents;
+  for (int i = 0; i < 125; ++i) accents += "é";
+  for (const std::string& name : {std::string(246, 'x') + ".txt", std::string(251, 'y') + ".txt",
+                                  accents + ".txt", std::string(255, 'z')}) {
+    std::vector<std::string> uris;
+    for (const char* content : {"1", "2"}) uris.push_back(trash(write_file(name, content)));
+    ASSERT_EQ(uris.size(), 2u);
+    ASSERT_NE(uris[0], "") << name;
+    ASSERT_NE(uris[0], uris[1]);
+    for (const std::string& record : list_folder(records)) {
+      EXPECT_LE(record.size(), 255u);
+      EXPECT_TRUE(g_utf8_validate(record.data(), record.size(), nullptr)) << record;
+      if (name.ends_with(".txt")) EXPECT_TRUE(record.ends_with(".txt.trashinfo")) << record;
+    }
+    for (const std::string& uri : uris) {
+      EXPECT_EQ(original_of(uri), path(name));
+      EXPECT_EQ(vfs_info(uri)->display_name, name);
+    }
+    run_job(start_move(uris[1], name));
+    EXPECT_EQ(read_file(name), "2");
+    run_job(kestro_vfs_unlink_file(vfs_path("trash:///").get(), nullptr));
+    EXPECT_THAT(list_folder(records), ElementsAre());
+    EXPECT_THAT(list_folder(files), ElementsAre());
+  }
+}
+
 TEST_F(Trash, TreesGoInAndComeBackOnEitherFileSystem) {
   const Tree tree{{"f", "1"}, {"sub/link", "-> ../f"}, {"none/", ""}};
   for (const std::string name : {"d", "far/d"}) {
