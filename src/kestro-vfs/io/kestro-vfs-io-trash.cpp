@@ -267,11 +267,23 @@ bool check_not_within_trash(const KestroVfsPath* source, const KestroVfsPath* ta
   return false;
 }
 
-bool is_new_item(const KestroVfsPath* target) {
+}  // namespace
+
+bool kestro_vfs_io_trash_is_new_item(const KestroVfsPath* target) {
   return kestro_vfs_path_is_trash(target) && is_top_level(target);
 }
 
-}  // namespace
+bool kestro_vfs_io_trash_shares_file_system(KestroVfsPath* source) {
+  const auto file_name = kestro_vfs_io_ops_local_name(source, nullptr);
+  const auto place = file_name ? kestro_vfs_os_reach(*file_name) : std::nullopt;
+  struct stat item;
+  if (!place || fstatat(place->folder, place->name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  // The trash folder is made on first use; until then its nearest existing parent stands for it.
+  for (std::string folder = can->files_folder; !folder.empty(); folder.resize(folder.rfind('/'))) {
+    if (struct stat trash; stat(folder.c_str(), &trash) == 0) return trash.st_dev == item.st_dev;
+  }
+  return false;
+}
 
 void kestro_vfs_io_trash_setup() {
   const std::string folder = glue::take_string(g_build_filename(g_get_user_data_dir(), "Trash", nullptr));
@@ -391,7 +403,7 @@ Path kestro_vfs_io_trash_move_item(KestroVfsPath* source, KestroVfsPath* target,
   const auto source_name = kestro_vfs_io_ops_local_name(source, error);
   if (!source_name) return nullptr;
 
-  if (is_new_item(target)) {
+  if (kestro_vfs_io_trash_is_new_item(target)) {
     // Checked ahead, so that not even the trash folder is created.
     if (kestro_vfs_io_lies_within(can->file(kestro_vfs_path_get_name(source)), *source_name)) {
       glue::set_errno_error(error, EINVAL);
@@ -416,7 +428,7 @@ Path kestro_vfs_io_trash_copy_item(KestroVfsPath* source, KestroVfsPath* target,
   const Path local_source = _kestro_vfs_path_translate(source, KESTRO_VFS_PATH_SCHEME_FILE, error);
   if (!local_source) return nullptr;
 
-  if (is_new_item(target)) {
+  if (kestro_vfs_io_trash_is_new_item(target)) {
     // There is nothing to replace here, but a caller that asks for it counts on a folder being copied whole.
     const auto mode = replace ? KESTRO_VFS_IO_XFER_REPLACE : KESTRO_VFS_IO_XFER_CREATE;
     const auto copy = [&](const std::string& file_name) {

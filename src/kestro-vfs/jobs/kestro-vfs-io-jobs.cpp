@@ -110,6 +110,12 @@ class Remover {
   KestroVfsPathList removed_;
 };
 
+void remove_trees(KestroVfsJob* job, const Trees& trees) {
+  Remover remover(job);
+  for (const KestroVfsIoTree& tree : trees) (void)remover.remove(-1, tree);
+  kestro_vfs_thumbnail_remove_for_paths(remover.removed());
+}
+
 // Calls the step with each path in turn, reporting progress. False when a step failed; a cancellation is
 // no failure.
 template <typename Step>
@@ -261,10 +267,12 @@ bool kestro_vfs_io_jobs_link(KestroVfsJob* job, const KestroVfsPathList& sources
 bool kestro_vfs_io_jobs_unlink(KestroVfsJob* job, const KestroVfsPathList& paths, GError**) {
   const Trees trees = read_trees(job, paths);
   _kestro_vfs_job_set_total_paths(job, count_items(trees));
-  Remover remover(job);
-  for (const KestroVfsIoTree& tree : trees) (void)remover.remove(-1, tree);
-  kestro_vfs_thumbnail_remove_for_paths(remover.removed());
+  remove_trees(job, trees);
   return true;
+}
+
+void kestro_vfs_io_jobs_remove_trees(KestroVfsJob* job, const KestroVfsPathList& paths) {
+  remove_trees(job, read_trees(job, paths));
 }
 
 bool kestro_vfs_io_jobs_chmod(KestroVfsJob* job, const KestroVfsPathList& paths, KestroVfsModeChange folders,

@@ -329,6 +329,12 @@ void _kestro_vfs_job_process_path(KestroVfsJob* job, const KestroVfsPath* path) 
     _kestro_vfs_job_percent(job, 100.0 * index / s.total_paths);
 }
 
+KestroVfsJobResponse _kestro_vfs_job_ask(KestroVfsJob* job, const std::string& message, const char* question,
+                                         KestroVfsJobResponse choices) {
+  if (job->state.cancelled) return kCancel;
+  return ask(job, message, question, choices);
+}
+
 KestroVfsJobResponse _kestro_vfs_job_ask_overwrite(KestroVfsJob* job, const std::string& message) {
   if (const auto answer = settled_answer(job)) return *answer;
   return remember(job, ask(job, message, _("Do you want to overwrite it?"), kOverwriteChoices));

@@ -6,8 +6,10 @@
 #include "kestro-vfs/core/kestro-vfs-errors.h"
 #include "kestro-vfs/io/kestro-vfs-io-ops.h"
 #include "kestro-vfs/io/kestro-vfs-io-scan.h"
+#include "kestro-vfs/io/kestro-vfs-io-trash.h"
 #include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/jobs/kestro-vfs-interactive-job.h"
+#include "kestro-vfs/jobs/kestro-vfs-io-jobs.h"
 
 namespace {
 
@@ -126,18 +128,60 @@ class Transfer {
   }
 
   bool settle_by_rename(const Pair& pair) {
-    glue::Error error;
-    if (Path moved =
-            kestro_vfs_io_ops_move_item(pair.source.path.get(), pair.target.get(), false, error.out())) {
-      new_files_.push_back(std::move(moved));
-      return true;
+    for (;;) {
+      glue::Error error;
+      if (Path moved =
+              kestro_vfs_io_ops_move_item(pair.source.path.get(), pair.target.get(), false, error.out())) {
+        new_files_.push_back(std::move(moved));
+        return true;
+      }
+      // A folder cannot move into itself, and copying is no way around that.
+      if (is(error, G_FILE_ERROR_INVAL)) {
+        keep_first(error);
+        return true;
+      }
+      if (kestro_vfs_io_ops_same_item(pair.source.path.get(), pair.target.get())) return true;
+      // Into the trash on its own file system an item goes by a rename or not at all: what cannot be
+      // renamed could not be removed after a copy either, and would be left twice.
+      if (!goes_to_trash_by_rename(pair, error) || is(error, G_FILE_ERROR_NOENT)) return false;
+      if (is(error, G_FILE_ERROR_ACCES) || is(error, G_FILE_ERROR_PERM)) {
+        offer_deletion(pair.source.path.get(), error);
+        return true;
+      }
+      if (_kestro_vfs_job_ask_skip(job_, error.message()) != KESTRO_VFS_JOB_RESPONSE_RETRY) return true;
     }
-    // A folder cannot move into itself, and copying is no way around that.
-    if (is(error, G_FILE_ERROR_INVAL)) {
-      keep_first(error);
-      return true;
+  }
+
+  static bool goes_to_trash_by_rename(const Pair& pair, const glue::Error& refusal) {
+    // One file system can be mounted in two places, which a rename does not cross either.
+    const bool crossed = std::string_view(refusal.message()).ends_with(g_strerror(EXDEV));
+    return !crossed && kestro_vfs_io_trash_is_new_item(pair.target.get()) &&
+           kestro_vfs_path_is_local(pair.source.path.get()) &&
+           kestro_vfs_io_trash_shares_file_system(pair.source.path.get());
+  }
+
+  void offer_deletion(KestroVfsPath* source, const glue::Error& refusal) {
+    auto answer = delete_all_ ? KESTRO_VFS_JOB_RESPONSE_YES
+                  : keep_all_ ? KESTRO_VFS_JOB_RESPONSE_NO
+                              : KestroVfsJobResponse{};
+    if (!answer) {
+      // The refusal names the trash's own name for the item, which means nothing to the user.
+      const std::string_view reason = refusal.message();
+      const std::string message =
+          glue::format(_("\"%s\" cannot be moved to the trash"),
+                       kestro_vfs_path_dup_display_name(source).c_str()) +
+          ": " +
+          std::string(
+              reason.substr(reason.rfind(": ") == std::string_view::npos ? 0 : reason.rfind(": ") + 2));
+      answer = _kestro_vfs_job_ask(job_, message, _("Do you want to delete it permanently?"),
+                                   KESTRO_VFS_JOB_RESPONSE_YES | KESTRO_VFS_JOB_RESPONSE_YES_ALL |
+                                       KESTRO_VFS_JOB_RESPONSE_NO | KESTRO_VFS_JOB_RESPONSE_NO_ALL |
+                                       KESTRO_VFS_JOB_RESPONSE_CANCEL);
+      delete_all_ = answer == KESTRO_VFS_JOB_RESPONSE_YES_ALL;
+      keep_all_ = answer == KESTRO_VFS_JOB_RESPONSE_NO_ALL;
     }
-    return kestro_vfs_io_ops_same_item(pair.source.path.get(), pair.target.get());
+    if (answer == KESTRO_VFS_JOB_RESPONSE_YES || delete_all_)
+      kestro_vfs_io_jobs_remove_trees(job_, {glue::retain(source)});
   }
 
   bool collect(Node& node, GError** error) {
@@ -260,6 +304,8 @@ class Transfer {
   guint64 completed_bytes_ = 0;
   KestroVfsPathList new_files_;
   glue::Error first_error_;
+  bool delete_all_ = false;  // what cannot go to the trash
+  bool keep_all_ = false;
 };
 
 }  // namespace

@@ -72,6 +72,30 @@ TEST_F(Trash, NamesTooLongForTheirRecordsGetShorterHandlesAndComeBackWhole) {
   }
 }
 
+TEST_F(Trash, WhatCannotBeRenamedIntoItIsNeverCopiedButMayBeDeleted) {
+  const Tree tree{{"f", "1"}, {"sub/g", "2"}};
+  write_tree("ro/tree", tree);
+  make_folder("ro/empty");
+  write_tree("far/tree", tree);
+  drop_privileges();
+  // Moving a folder to another parent rewrites its "..", which these forbid.
+  for (const char* name : {"ro/tree", "ro/empty", "far/tree"}) chmod(path(name).c_str(), 0555);
+
+  const auto report =
+      run_job(kestro_vfs_move_files(vfs_paths({"ro/tree", "ro/empty", "far/tree"}),
+                                    vfs_paths({"trash:///a", "trash:///b", "trash:///c"}), nullptr),
+              {kNo, kYes, kYesAll});
+  EXPECT_THAT(report.questions,
+              ElementsAre("\"tree\" cannot be moved to the trash: Permission denied.\n\nDo you want to "
+                          "delete it permanently?",
+                          HasSubstr("\"empty\" cannot be moved"), HasSubstr("remove \"sub\"")));
+  EXPECT_EQ(read_tree("ro/tree"), tree);
+  EXPECT_FALSE(exists("ro/empty"));
+  // From another file system a copy is the only way in, and what cannot be removed stays where it was too.
+  EXPECT_EQ(read_tree(files + "/tree"), tree);
+  EXPECT_THAT(list_folder(files), ElementsAre("tree"));
+}
+
 TEST_F(Trash, TreesGoInAndComeBackOnEitherFileSystem) {
   const Tree tree{{"f", "1"}, {"sub/link", "-> ../f"}, {"none/", ""}};
   for (const std::string name : {"d", "far/d"}) {
