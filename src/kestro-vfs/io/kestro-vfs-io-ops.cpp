@@ -82,7 +82,7 @@ bool kestro_vfs_io_ops_query_size_and_type(KestroVfsPath* path, guint64* size, K
   const auto file_name = kestro_vfs_io_ops_local_name(path, error);
   if (!file_name) return false;
   struct stat status;
-  if (lstat(file_name->c_str(), &status) != 0) {
+  if (!kestro_vfs_os_lstat(*file_name, status)) {
     const int cause = errno;
     glue::set_errno_error(error, cause, _("Failed to determine file info for \"%s\""),
                           kestro_vfs_path_dup_uri(path).c_str());

@@ -93,12 +93,19 @@ std::optional<KestroVfsPathList> kestro_vfs_os_read_folder(KestroVfsPath* path,
 }
 
 bool kestro_vfs_os_folder_is_empty(const std::string& absolute_name) {
-  const Folder folder(opendir(absolute_name.c_str()));
+  glue::Fd descriptor(kestro_vfs_os_at(absolute_name, [](int folder, const char* name) {
+    return openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }));
+  const Folder folder(descriptor ? fdopendir(descriptor.get()) : nullptr);
+  if (folder) (void)descriptor.release();
   return !folder || !next_entry(folder.get());
 }
 
 bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target) {
-  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const auto rename_no_replace = [](int from_folder, const char* from, int to_folder, const char* to) {
+    return renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE);
+  };
+  if (kestro_vfs_os_at(source, target, rename_no_replace) == 0) return true;
   return (errno == EINVAL || errno == ENOSYS) && rename_by_other_means(source.c_str(), target.c_str());
 }
 

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <climits>
 
 #include "glue/fd.h"
 #include "kestro-vfs/core/kestro-vfs-path.h"
@@ -29,6 +32,33 @@ struct KestroVfsOsPlace {
   std::string name;
 };
 [[nodiscard]] std::optional<KestroVfsOsPlace> kestro_vfs_os_reach(const std::string& absolute_name);
+
+// Calls a function of the *at family, such as fstatat, with the folder and name that reach the absolute
+// name. Returns -1 with errno set when the name cannot be reached.
+template <typename Call>
+auto kestro_vfs_os_at(const std::string& absolute_name, Call call) {
+  using Result = decltype(call(AT_FDCWD, ""));
+  if (absolute_name.size() < PATH_MAX) return call(AT_FDCWD, absolute_name.c_str());
+  const auto place = kestro_vfs_os_reach(absolute_name);
+  return place ? call(place->folder, place->name.c_str()) : Result(-1);
+}
+
+// The same for functions with two names, such as renameat.
+template <typename Call>
+auto kestro_vfs_os_at(const std::string& first, const std::string& second, Call call) {
+  return kestro_vfs_os_at(first, [&](int first_folder, const char* first_name) {
+    return kestro_vfs_os_at(second, [&](int second_folder, const char* second_name) {
+      return call(first_folder, first_name, second_folder, second_name);
+    });
+  });
+}
+
+// lstat, however long the name.
+inline bool kestro_vfs_os_lstat(const std::string& absolute_name, struct stat& status) {
+  return kestro_vfs_os_at(absolute_name, [&](int folder, const char* name) {
+           return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW);
+         }) == 0;
+}
 
 // Walking folders by descriptor, so that no name grows with the depth.
 

@@ -20,8 +20,19 @@ struct Node {
   Path path;
   bool is_folder = false;
   guint64 tree_bytes = 0;  // its own and those of all below it
+  int unreadable = 0;      // why the entries of a folder could not be read
   std::vector<Node> children;
 };
+
+Node node_of(KestroVfsIoTree& tree) {
+  Node node{std::move(tree.path), tree.is_folder(), tree.size, tree.unreadable};
+  node.children.reserve(tree.children.size());
+  for (KestroVfsIoTree& child : tree.children) {
+    node.children.push_back(node_of(child));
+    node.tree_bytes += node.children.back().tree_bytes;
+  }
+  return node;
+}
 
 struct Pair {
   Node source;
@@ -113,13 +124,19 @@ class Transfer {
     if (total_bytes_ > 0) _kestro_vfs_job_percent(job_, 100.0 * completed_bytes_ / total_bytes_);
   }
 
-  // Settles the pairs that take no more than a rename, and returns the others with their trees.
+  // Settles the pairs that take no more than a rename, and returns the others with their trees. A source
+  // that cannot be looked at is asked about and the others go on.
   std::optional<std::vector<Pair>> rename_or_collect(std::vector<Pair> pairs, GError** error) {
     std::vector<Pair> remaining;
     for (Pair& pair : pairs) {
       if (cancelled()) return std::nullopt;
       if (move_ && settle_by_rename(pair)) continue;
-      if (!collect(pair.source, error)) return std::nullopt;
+      if (!_kestro_vfs_job_try_or_skip(job_,
+                                       [&](GError** failure) { return collect(pair.source, failure); })) {
+        if (!cancelled()) continue;
+        glue::set_errno_error(error, EINTR);
+        return std::nullopt;
+      }
       order_for_overlap(pair.source, pair.target.get());
       total_bytes_ += pair.source.tree_bytes;
       remaining.push_back(std::move(pair));
@@ -185,25 +202,21 @@ class Transfer {
   }
 
   bool collect(Node& node, GError** error) {
-    KestroVfsFileType type;
-    if (!kestro_vfs_io_ops_query_size_and_type(node.path.get(), &node.tree_bytes, &type, error)) return false;
-    // The hint spares the copy of a plain file the check whether it is its own target.
-    _kestro_vfs_path_set_dtype(node.path.get(), type);
-    node.is_folder = type == KESTRO_VFS_FILE_TYPE_DIRECTORY;
-    if (!node.is_folder) return true;
-
-    auto entries = kestro_vfs_io_scan_folder(node.path.get(), nullptr, KESTRO_VFS_IO_SCAN_NONE, error);
-    if (!entries) return false;
-    node.children.reserve(entries->size());
-    for (Path& entry : *entries) {
-      if (cancelled()) {
-        glue::set_errno_error(error, EINTR);
+    glue::Error cause;
+    auto tree = kestro_vfs_io_tree_read_path(node.path.get(), true, &job_->state.cancelled, cause.out());
+    if (!tree) {
+      if (is(cause, G_FILE_ERROR_INTR)) {
+        cause.propagate(error);
         return false;
       }
-      node.children.push_back({std::move(entry)});
-      if (!collect(node.children.back(), error)) return false;
-      node.tree_bytes += node.children.back().tree_bytes;
+      g_set_error(error, cause->domain, cause->code, "%s: %s",
+                  glue::format(_("Failed to determine file info for \"%s\""),
+                               kestro_vfs_path_dup_uri(node.path.get()).c_str())
+                      .c_str(),
+                  cause.message());
+      return false;
     }
+    node = node_of(*tree);
     return true;
   }
 
@@ -216,17 +229,41 @@ class Transfer {
 
     const guint64 bytes_when_done = completed_bytes_ + node.tree_bytes;
     const Arrival arrival = place(node, target, may_rename, error);
-    if (arrival.path && !arrival.whole && !transfer_children(node, arrival.path.get(), may_rename, error))
+    bool complete = true;
+    if (arrival.path && !arrival.whole &&
+        !transfer_children(node, arrival.path.get(), may_rename, complete, error))
       return nullptr;
-    if (arrival.path && move_ && !arrival.renamed) remove_source(node, arrival.whole);
+    // A source folder goes only once all that it held has arrived.
+    if (arrival.path && move_ && !arrival.renamed && complete) remove_source(node, arrival.whole);
 
     // What was renamed or skipped has reported no bytes.
     if (!cancelled() && completed_bytes_ < bytes_when_done) advance(bytes_when_done - completed_bytes_);
     return arrival.path;
   }
 
-  bool transfer_children(const Node& node, KestroVfsPath* folder, bool may_rename, GError** error) {
-    for (const Node& child : node.children) {
+  // Clears `complete` when entries that could not be read were skipped.
+  bool transfer_children(const Node& node, KestroVfsPath* folder, bool may_rename, bool& complete,
+                         GError** error) {
+    Node reread;
+    const Node* source = &node;
+    while (source->unreadable) {
+      const std::string message = glue::format(_("Failed to copy \"%s\" to \"%s\""),
+                                               kestro_vfs_io_ops_display_name(node.path.get()).c_str(),
+                                               kestro_vfs_io_ops_display_name(folder).c_str()) +
+                                  ": " + g_strerror(source->unreadable);
+      if (_kestro_vfs_job_ask_skip(job_, message) != KESTRO_VFS_JOB_RESPONSE_RETRY) {
+        complete = false;
+        return true;
+      }
+      reread = Node{node.path};
+      if (!collect(reread, nullptr)) {
+        complete = false;
+        return true;
+      }
+      total_bytes_ += reread.tree_bytes;
+      source = &reread;
+    }
+    for (const Node& child : source->children) {
       glue::Error stop;
       transfer(child, target_of(child, folder).get(), may_rename, stop.out());
       if (stop || cancelled()) {

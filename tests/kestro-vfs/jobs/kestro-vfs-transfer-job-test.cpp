@@ -248,12 +248,40 @@ TEST_F(Transfer, ABusySourceFolderIsNotPassedOverInSilence) {
   EXPECT_THAT(run_job(start_move("far", "near"), {kYes}).questions, ElementsAre(HasSubstr("busy")));
 }
 
-TEST_F(Transfer, ACollectErrorStopsEverything) {
-  write_file("a");
-  const auto report =
-      run_job(kestro_vfs_copy_files(vfs_paths({"a", "missing"}), vfs_paths({"b", "c"}), nullptr));
-  EXPECT_EQ(report.error, "Failed to determine file info for \"file://missing\": No such file or directory");
+TEST_F(Transfer, ACopyOrMoveTakesAllThatItCanReadAndNamesWhatItCannot) {
+  write_tree("a", {{"ok", "1"}, {"secret", "2"}, {"shut/f", "3"}, {"deeper/x", "4"}});
+  drop_privileges();
+  chmod("a/secret", 0);
+  chmod("a/shut", 0);
+  const auto report = run_job(
+      kestro_vfs_copy_files(vfs_paths({"missing", "a"}), vfs_paths({"c", "b"}), nullptr), {kYes, kYes, kYes});
+  EXPECT_THAT(
+      report.questions,
+      testing::UnorderedElementsAre(
+          HasSubstr("Failed to determine file info for \"file://missing\": No such file or directory"),
+          HasSubstr("Failed to open \"a/secret\" for reading"),
+          HasSubstr("Failed to copy \"a/shut\" to \"b/shut\": Permission denied")));
+  EXPECT_EQ(report.error, "");
+  EXPECT_THAT(list_folder("b"), ElementsAre("deeper", "ok", "shut"));
+  EXPECT_EQ(read_file("b/deeper/x"), "4");
+  EXPECT_FALSE(exists("c"));
+
+  // A move takes away only what has arrived, and no folder that still holds what it could not read.
+  run_job(start_move("a", "far/a"), {kYes, kYes});
+  EXPECT_THAT(list_folder("far/a"), ElementsAre("deeper", "ok", "shut"));
+  EXPECT_THAT(list_folder("a"), ElementsAre("secret", "shut"));
+  chmod("a/shut", 0700);
+  EXPECT_EQ(read_file("a/shut/f"), "3");
+}
+
+TEST_F(Transfer, TreesDeeperThanANameCanReachAreCopiedAndMovedWhole) {
+  write_deep_tree("a");
+  EXPECT_EQ(run_job(start_copy("a", "b")).error, "");
+  EXPECT_EQ(read_deep_file("b"), "deep");
+  EXPECT_EQ(run_job(start_move("b", "far/b")).error, "");
+  EXPECT_EQ(read_deep_file("far/b"), "deep");
   EXPECT_FALSE(exists("b"));
+  EXPECT_EQ(read_deep_file("a"), "deep");
 }
 
 TEST_F(Transfer, SetIdBitsSurviveOnlyWithTheirOwnerOrGroup) {
