@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include "support/jobs.h"
 
@@ -272,6 +274,26 @@ TEST_F(Transfer, ACopyOrMoveTakesAllThatItCanReadAndNamesWhatItCannot) {
   EXPECT_THAT(list_folder("a"), ElementsAre("secret", "shut"));
   chmod("a/shut", 0700);
   EXPECT_EQ(read_file("a/shut/f"), "3");
+}
+
+TEST_F(Transfer, SpecialFilesAndLinkLoopsCrossFileSystemsWithoutHanging) {
+  const Tree links{{"loop", "-> loop"}, {"dangling", "-> gone"}, {"circle/back", "-> .."}};
+  write_tree("a", links);
+  mkfifo(path("a/fifo").c_str(), 0600);
+  const glue::Fd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{.sun_family = AF_UNIX};
+  const std::string socket_name = path("a/socket");
+  ASSERT_LT(socket_name.size(), sizeof address.sun_path);
+  socket_name.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  EXPECT_THAT(run_job(start_move("a", "far/a"), {kYes}).questions,
+              ElementsAre(HasSubstr("Special files cannot be copied")));
+  Tree arrived = links;
+  arrived["fifo"] = "<special>";
+  EXPECT_EQ(read_tree("far/a"), arrived);
+  EXPECT_TRUE(S_ISFIFO(status_of("far/a/fifo").st_mode));
+  EXPECT_THAT(list_folder("a"), ElementsAre("socket"));
 }
 
 TEST_F(Transfer, TreesDeeperThanANameCanReachAreCopiedAndMovedWhole) {
