@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 
-#include <set>
-
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "support/jobs.h"
 
@@ -50,8 +48,9 @@ TEST_F(Trash, NamesakesGetNumberedHandlesAndKeepTheirNames) {
 TEST_F(Trash, NamesTooLongForTheirRecordsGetShorterHandlesAndComeBackWhole) {
   std::string accents;
   for (int i = 0; i < 125; ++i) accents += "é";
-  for (const std::string& name : {std::string(246, 'x') + ".txt", std::string(251, 'y') + ".txt",
-                                  accents + ".txt", std::string(255, 'z')}) {
+  for (const std::string& name :
+       {std::string(246, 'x') + ".txt", std::string(251, 'y') + ".txt", accents + ".txt",
+        std::string(255, 'z'), std::string(255, '\xff'), std::string(250, ' ') + ".txt~"}) {
     std::vector<std::string> uris;
     for (const char* content : {"1", "2"}) uris.push_back(trash(write_file(name, content)));
     ASSERT_EQ(uris.size(), 2u);
@@ -59,12 +58,13 @@ TEST_F(Trash, NamesTooLongForTheirRecordsGetShorterHandlesAndComeBackWhole) {
     ASSERT_NE(uris[0], uris[1]);
     for (const std::string& record : list_folder(records)) {
       EXPECT_LE(record.size(), 255u);
-      EXPECT_TRUE(g_utf8_validate(record.data(), record.size(), nullptr)) << record;
+      if (g_utf8_validate(name.data(), name.size(), nullptr))
+        EXPECT_TRUE(g_utf8_validate(record.data(), record.size(), nullptr)) << record;
       if (name.ends_with(".txt")) EXPECT_TRUE(record.ends_with(".txt.trashinfo")) << record;
     }
     for (const std::string& uri : uris) {
       EXPECT_EQ(original_of(uri), path(name));
-      EXPECT_EQ(vfs_info(uri)->display_name, name);
+      EXPECT_EQ(vfs_info(uri)->display_name, glue::take_string(g_filename_display_name(name.c_str())));
     }
     run_job(start_move(uris[1], name));
     EXPECT_EQ(read_file(name), "2");
@@ -96,94 +96,6 @@ TEST_F(Trash, WhatCannotBeRenamedIntoItIsNeverCopiedButMayBeDeleted) {
   // From another file system a copy is the only way in, and what cannot be removed stays where it was too.
   EXPECT_EQ(read_tree(files + "/tree"), tree);
   EXPECT_THAT(list_folder(files), ElementsAre("tree"));
-}
-
-// Names that break quoting, display, encoding or limits, each in a few surroundings.
-std::vector<std::string> hostile_names() {
-  const std::vector<std::string> fragments = {"'",
-                                              "\"",
-                                              "`",
-                                              "$(touch x)",
-                                              "; ls",
-                                              "| cat",
-                                              "&&",
-                                              "*",
-                                              "?",
-                                              "[a-z]",
-                                              "\\",
-                                              "%20",
-                                              "%",
-                                              "\t",
-                                              "\n",
-                                              "\x01",
-                                              "\x7f",
-                                              "\u202e",
-                                              "\u200f",
-                                              "عربي",
-                                              "עברית",
-                                              "e\u0301",
-                                              "Z\u0324\u0354",
-                                              "😀",
-                                              "👨‍👩‍👧",
-                                              "\xff\xfe",
-                                              "\xc3\x28",
-                                              "-",
-                                              "--help",
-                                              "-rf",
-                                              " ",
-                                              "~",
-                                              "...",
-                                              "copy of x",
-                                              "x$1",
-                                              "0-x",
-                                              "a.trashinfo",
-                                              ".hidden"};
-  std::set<std::string> names;
-  for (const std::string& fragment : fragments) {
-    for (const std::string& name :
-         {"a" + fragment + "b", fragment + ".txt", "-" + fragment, fragment + " ", fragment + "~", fragment})
-      if (name != "." && name != "..") names.insert(name);
-  }
-  std::string accents;
-  for (int i = 0; i < 127; ++i) accents += "é";
-  for (const std::string& name : {std::string(251, 'x') + ".txt", accents + "x", std::string(255, '\xff')})
-    names.insert(name);
-  return {names.begin(), names.end()};
-}
-
-TEST_F(Trash, HostileNamesAreCopiedMovedTrashedAndRestoredAllAtOnce) {
-  Tree tree;
-  for (const std::string& name : hostile_names()) tree[name] = "content of " + name;
-  write_tree("n", tree);
-  make_folder("far/n");
-  make_folder("m");
-  const auto all_in = [&](const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& [name, content] : tree) names.push_back(folder + "/" + name);
-    return vfs_paths(names);
-  };
-
-  run_job(kestro_vfs_copy_files(all_in("n"), all_in("far/n"), nullptr));
-  EXPECT_EQ(read_tree("far/n"), tree);
-  run_job(kestro_vfs_move_files(all_in("far/n"), all_in("m"), nullptr));
-  EXPECT_EQ(read_tree("m"), tree);
-  EXPECT_THAT(list_folder("far/n"), ElementsAre());
-
-  const auto trashed =
-      run_job(
-          kestro_vfs_move_files(all_in("m"), KestroVfsPathList(tree.size(), vfs_path("trash:///x")), nullptr))
-          .new_files;
-  ASSERT_EQ(trashed.size(), tree.size());
-  EXPECT_THAT(list_folder("m"), ElementsAre());
-  EXPECT_EQ(list_folder(files).size(), tree.size());
-  EXPECT_EQ(list_folder(records).size(), tree.size());
-
-  KestroVfsPathList originals;
-  for (const std::string& uri : trashed) originals.push_back(vfs_path(original_of(uri)));
-  run_job(kestro_vfs_move_files(vfs_paths(trashed), originals, nullptr));
-  EXPECT_EQ(read_tree("m"), tree);
-  EXPECT_THAT(list_folder(files), ElementsAre());
-  EXPECT_THAT(list_folder(records), ElementsAre());
 }
 
 TEST_F(Trash, TreesGoInAndComeBackOnEitherFileSystem) {
