@@ -58,9 +58,9 @@ TEST_F(Trash, NamesTooLongForTheirRecordsGetShorterHandlesAndComeBackWhole) {
     ASSERT_NE(uris[0], uris[1]);
     for (const std::string& record : list_folder(records)) {
       EXPECT_LE(record.size(), 255u);
-      if (g_utf8_validate(name.data(), name.size(), nullptr))
-        EXPECT_TRUE(g_utf8_validate(record.data(), record.size(), nullptr)) << record;
-      if (name.ends_with(".txt")) EXPECT_TRUE(record.ends_with(".txt.trashinfo")) << record;
+      const bool text = g_utf8_validate(name.data(), name.size(), nullptr);
+      EXPECT_TRUE(!text || g_utf8_validate(record.data(), record.size(), nullptr)) << record;
+      EXPECT_TRUE(!name.ends_with(".txt") || record.ends_with(".txt.trashinfo")) << record;
     }
     for (const std::string& uri : uris) {
       EXPECT_EQ(original_of(uri), path(name));

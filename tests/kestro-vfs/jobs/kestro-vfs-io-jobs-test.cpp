@@ -89,13 +89,18 @@ TEST_F(Operations, TreesDeeperThanANameCanReach) {
   EXPECT_EQ(deep_status("a")->st_mode & ALLPERMS, 0600u);
   EXPECT_EQ(deep_status("a", kDeepLevels - 1, std::string(100, 'd').c_str())->st_mode & ALLPERMS, 0700u);
 
-  const auto job = kestro_vfs_deep_count(vfs_path("a").get(), KESTRO_VFS_DEEP_COUNT_FLAGS_NONE, nullptr);
-  std::array<guint, 2> files_folders{};
-  glue::on(job.get(), "status-ready", [&](guint64, guint files, guint folders, guint) {
-    files_folders = {files, folders};
-  });
-  EXPECT_EQ(run_job(job).error, "");
-  EXPECT_THAT(files_folders, ElementsAre(1, kDeepLevels));
+  // Also from a folder whose own name is too long.
+  std::string near_bottom = "a";
+  for (int level = 1; level < kDeepLevels; ++level) near_bottom += "/" + std::string(100, 'd');
+  for (const auto& [top, folders] : {std::pair{std::string("a"), kDeepLevels}, {near_bottom, 1}}) {
+    const auto job = kestro_vfs_deep_count(vfs_path(top).get(), KESTRO_VFS_DEEP_COUNT_FLAGS_NONE, nullptr);
+    std::array<guint, 2> files_folders{};
+    glue::on(job.get(), "status-ready", [&](guint64, guint files, guint counted, guint) {
+      files_folders = {files, counted};
+    });
+    EXPECT_EQ(run_job(job).error, "");
+    EXPECT_THAT(files_folders, ElementsAre(1, folders)) << top.size();
+  }
 
   run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr));
   EXPECT_FALSE(exists("a"));
