@@ -58,8 +58,13 @@ class TreeReader {
       KestroVfsIoTree& child = tree.children.emplace_back();
       child.path = _kestro_vfs_path_child(tree.path.get(), entry.name);
       child.type = static_cast<KestroVfsFileType>(entry.type);
-      // Gone meanwhile: there is nothing to do about it.
-      if (!read(folder, entry.name.c_str(), child)) tree.children.pop_back();
+      // Gone meanwhile, there is nothing to do about it. Otherwise working on it tells what is wrong.
+      if (!read(folder, entry.name.c_str(), child)) {
+        if (errno == ENOENT)
+          tree.children.pop_back();
+        else
+          child.unreadable = errno;
+      }
     }
   }
 

@@ -20,7 +20,7 @@ struct Node {
   Path path;
   bool is_folder = false;
   guint64 tree_bytes = 0;  // its own and those of all below it
-  int unreadable = 0;      // why the entries of a folder could not be read
+  int unreadable = 0;      // why the entries of a folder, or the item itself, could not be read
   std::vector<Node> children;
 };
 
@@ -246,7 +246,7 @@ class Transfer {
                          GError** error) {
     Node reread;
     const Node* source = &node;
-    while (source->unreadable) {
+    while (source->is_folder && source->unreadable) {
       const std::string message = glue::format(_("Failed to copy \"%s\" to \"%s\""),
                                                kestro_vfs_io_ops_display_name(node.path.get()).c_str(),
                                                kestro_vfs_io_ops_display_name(folder).c_str()) +

@@ -251,27 +251,30 @@ TEST_F(Transfer, ABusySourceFolderIsNotPassedOverInSilence) {
 }
 
 TEST_F(Transfer, ACopyOrMoveTakesAllThatItCanReadAndNamesWhatItCannot) {
-  write_tree("a", {{"ok", "1"}, {"secret", "2"}, {"shut/f", "3"}, {"deeper/x", "4"}});
+  write_tree("a", {{"ok", "1"}, {"secret", "2"}, {"shut/f", "3"}, {"deeper/x", "4"}, {"listed/f", "5"}});
   drop_privileges();
   chmod("a/secret", 0);
   chmod("a/shut", 0);
-  const auto report = run_job(
-      kestro_vfs_copy_files(vfs_paths({"missing", "a"}), vfs_paths({"c", "b"}), nullptr), {kYes, kYes, kYes});
+  chmod("a/listed", 0444);  // its names can be read, but nothing behind them
+  const auto report =
+      run_job(kestro_vfs_copy_files(vfs_paths({"missing", "a"}), vfs_paths({"c", "b"}), nullptr),
+              {kYes, kYes, kYes, kYes});
   EXPECT_THAT(
       report.questions,
       testing::UnorderedElementsAre(
           HasSubstr("Failed to determine file info for \"file://missing\": No such file or directory"),
           HasSubstr("Failed to open \"a/secret\" for reading"),
-          HasSubstr("Failed to copy \"a/shut\" to \"b/shut\": Permission denied")));
+          HasSubstr("Failed to copy \"a/shut\" to \"b/shut\": Permission denied"),
+          HasSubstr("Failed to determine file info for \"a/listed/f\"")));
   EXPECT_EQ(report.error, "");
-  EXPECT_THAT(list_folder("b"), ElementsAre("deeper", "ok", "shut"));
+  EXPECT_THAT(list_folder("b"), ElementsAre("deeper", "listed", "ok", "shut"));
   EXPECT_EQ(read_file("b/deeper/x"), "4");
   EXPECT_FALSE(exists("c"));
 
   // A move takes away only what has arrived, and no folder that still holds what it could not read.
-  run_job(start_move("a", "far/a"), {kYes, kYes});
-  EXPECT_THAT(list_folder("far/a"), ElementsAre("deeper", "ok", "shut"));
-  EXPECT_THAT(list_folder("a"), ElementsAre("secret", "shut"));
+  run_job(start_move("a", "far/a"), {kYes, kYes, kYes});
+  EXPECT_THAT(list_folder("far/a"), ElementsAre("deeper", "listed", "ok", "shut"));
+  EXPECT_THAT(list_folder("a"), ElementsAre("listed", "secret", "shut"));
   chmod("a/shut", 0700);
   EXPECT_EQ(read_file("a/shut/f"), "3");
 }
