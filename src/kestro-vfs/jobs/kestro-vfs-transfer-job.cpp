@@ -158,10 +158,9 @@ class Transfer {
         return true;
       }
       if (kestro_vfs_io_ops_same_item(pair.source.path.get(), pair.target.get())) return true;
-      // Into the trash on its own file system an item goes by a rename or not at all: what cannot be
-      // renamed could not be removed after a copy either, and would be left twice.
-      if (!goes_to_trash_by_rename(pair, error) || is(error, G_FILE_ERROR_NOENT)) return false;
-      if (is(error, G_FILE_ERROR_ACCES) || is(error, G_FILE_ERROR_PERM)) {
+      if (!is_refusal(pair, error)) return false;
+      if (kestro_vfs_io_trash_is_new_item(pair.target.get()) &&
+          (is(error, G_FILE_ERROR_ACCES) || is(error, G_FILE_ERROR_PERM))) {
         offer_deletion(pair.source.path.get(), error);
         return true;
       }
@@ -169,12 +168,34 @@ class Transfer {
     }
   }
 
-  static bool goes_to_trash_by_rename(const Pair& pair, const glue::Error& refusal) {
+  // Whether a rename failed within one file system for a reason that a copy would not get round: the
+  // source could not be removed after it either, and would be left twice. A move to another file system,
+  // and one that meets an item in its way, goes on as a copy.
+  static bool is_refusal(const Pair& pair, const glue::Error& failure) {
     // One file system can be mounted in two places, which a rename does not cross either.
-    const bool crossed = std::string_view(refusal.message()).ends_with(g_strerror(EXDEV));
-    return !crossed && kestro_vfs_io_trash_is_new_item(pair.target.get()) &&
-           kestro_vfs_path_is_local(pair.source.path.get()) &&
-           kestro_vfs_io_trash_shares_file_system(pair.source.path.get());
+    if (std::string_view(failure.message()).ends_with(g_strerror(EXDEV))) return false;
+    KestroVfsPath* source = pair.source.path.get();
+    KestroVfsPath* target = pair.target.get();
+    if (!kestro_vfs_path_is_local(source) || is(failure, G_FILE_ERROR_NOENT)) return false;
+    if (kestro_vfs_io_trash_is_new_item(target)) return kestro_vfs_io_trash_shares_file_system(source);
+    return kestro_vfs_path_is_local(target) &&
+           (is(failure, G_FILE_ERROR_ACCES) || is(failure, G_FILE_ERROR_PERM)) &&
+           share_file_system(source, kestro_vfs_path_get_parent(target));
+  }
+
+  static bool share_file_system(KestroVfsPath* item, KestroVfsPath* folder) {
+    struct stat item_status;
+    struct stat folder_status;
+    return kestro_vfs_os_lstat(kestro_vfs_path_dup_string(item), item_status) &&
+           kestro_vfs_os_lstat(kestro_vfs_path_dup_string(folder), folder_status) &&
+           item_status.st_dev == folder_status.st_dev;
+  }
+
+  // The system's own words at the end of a message, without the names that it repeats.
+  static std::string reason_of(const glue::Error& error) {
+    const std::string_view message = error.message();
+    const size_t colon = message.rfind(": ");
+    return std::string(colon == std::string_view::npos ? message : message.substr(colon + 2));
   }
 
   void offer_deletion(KestroVfsPath* source, const glue::Error& refusal) {
@@ -183,13 +204,9 @@ class Transfer {
                               : KestroVfsJobResponse{};
     if (!answer) {
       // The refusal names the trash's own name for the item, which means nothing to the user.
-      const std::string_view reason = refusal.message();
-      const std::string message =
-          glue::format(_("\"%s\" cannot be moved to the trash"),
-                       kestro_vfs_path_dup_display_name(source).c_str()) +
-          ": " +
-          std::string(
-              reason.substr(reason.rfind(": ") == std::string_view::npos ? 0 : reason.rfind(": ") + 2));
+      const std::string message = glue::format(_("\"%s\" cannot be moved to the trash"),
+                                               kestro_vfs_path_dup_display_name(source).c_str()) +
+                                  ": " + reason_of(refusal);
       answer = _kestro_vfs_job_ask(job_, message, _("Do you want to delete it permanently?"),
                                    KESTRO_VFS_JOB_RESPONSE_YES | KESTRO_VFS_JOB_RESPONSE_YES_ALL |
                                        KESTRO_VFS_JOB_RESPONSE_NO | KESTRO_VFS_JOB_RESPONSE_NO_ALL |

@@ -279,6 +279,18 @@ TEST_F(Transfer, ACopyOrMoveTakesAllThatItCanReadAndNamesWhatItCannot) {
   EXPECT_EQ(read_file("a/shut/f"), "3");
 }
 
+TEST_F(Transfer, AMoveThatOneFileSystemRefusesIsNeverTurnedIntoACopy) {
+  const Tree tree{{"f", "1"}, {"sub/g", "2"}};
+  write_tree("ro/tree", tree);
+  make_folder("to");
+  drop_privileges();
+  chmod("ro/tree", 0555);  // moving it elsewhere would rewrite its ".."
+  EXPECT_THAT(run_job(start_move("ro/tree", "to/tree"), {kYes}).questions,
+              ElementsAre(HasSubstr("Failed to move \"ro/tree\" to \"to/tree\": Permission denied")));
+  EXPECT_EQ(read_tree("ro/tree"), tree);
+  EXPECT_THAT(list_folder("to"), IsEmpty());
+}
+
 TEST_F(Transfer, SpecialFilesAndLinkLoopsCrossFileSystemsWithoutHanging) {
   const Tree links{{"loop", "-> loop"}, {"dangling", "-> gone"}, {"circle/back", "-> .."}};
   write_tree("a", links);
