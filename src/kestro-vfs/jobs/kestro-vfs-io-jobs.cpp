@@ -175,24 +175,41 @@ class AttributeChanger {
     change_one(place ? place->folder : AT_FDCWD, place ? place->name.c_str() : "", path, 0);
   }
 
-  void change_tree(const KestroVfsIoTree& tree) {
-    if (tree.is_folder() && !tree.children.empty()) {
-      if (const glue::Fd inside = open_given_folder(tree.path.get())) change_below(inside.get(), tree);
+  // `folder` holds the item, or is -1 for a given item, which is reached by its path.
+  void change_tree(int folder, const KestroVfsIoTree& tree) {
+    const char* name = kestro_vfs_path_get_name(tree.path.get());
+    std::optional<KestroVfsIoTree> reread;
+    const KestroVfsIoTree* item = &tree;
+    while (item->is_folder() && item->unreadable && may_retry(*item)) {
+      reread = folder < 0
+                   ? kestro_vfs_io_tree_read_path(tree.path.get(), false, &job_->state.cancelled, nullptr)
+                   : kestro_vfs_io_tree_read(folder, name, tree.path, false, &job_->state.cancelled, nullptr);
+      if (!reread) return;
+      item = &*reread;
     }
-    if (!kestro_vfs_job_cancelled(job_)) change_given(tree.path.get());
+    if (item->is_folder() && !item->children.empty() && !kestro_vfs_job_cancelled(job_)) {
+      const glue::Fd inside =
+          folder < 0 ? open_given_folder(tree.path.get()) : kestro_vfs_os_open_folder_at(folder, name);
+      for (const KestroVfsIoTree& child : item->children) {
+        if (!inside || kestro_vfs_job_cancelled(job_)) break;
+        change_tree(inside.get(), child);
+      }
+    }
+    if (kestro_vfs_job_cancelled(job_)) return;
+    if (folder < 0)
+      change_given(tree.path.get());
+    else
+      change_one(folder, name, tree.path.get(), AT_SYMLINK_NOFOLLOW);
   }
 
  private:
-  void change_below(int folder, const KestroVfsIoTree& tree) {
-    for (const KestroVfsIoTree& child : tree.children) {
-      if (kestro_vfs_job_cancelled(job_)) return;
-      const char* name = kestro_vfs_path_get_name(child.path.get());
-      if (child.is_folder() && !child.children.empty()) {
-        if (const glue::Fd inside = kestro_vfs_os_open_folder_at(folder, name))
-          change_below(inside.get(), child);
-      }
-      change_one(folder, name, child.path.get(), AT_SYMLINK_NOFOLLOW);
-    }
+  // Asks about a folder whose entries cannot be read. True when they are to be read again; otherwise the
+  // folder itself is still changed, unless the job has been cancelled.
+  bool may_retry(const KestroVfsIoTree& folder) {
+    glue::Error failure;
+    glue::set_errno_error(failure.out(), folder.unreadable, failure_format_,
+                          kestro_vfs_path_dup_display_name(folder.path.get()).c_str());
+    return _kestro_vfs_job_ask_skip(job_, failure.message()) == KESTRO_VFS_JOB_RESPONSE_RETRY;
   }
 
   void change_one(int folder, const char* name, KestroVfsPath* path, int flags) {
@@ -229,7 +246,7 @@ bool change_attributes(KestroVfsJob* job, const KestroVfsPathList& given, bool r
   _kestro_vfs_job_set_total_paths(job, count_items(trees));
   for (const KestroVfsIoTree& tree : trees) {
     if (kestro_vfs_job_cancelled(job)) break;
-    changer.change_tree(tree);
+    changer.change_tree(-1, tree);
   }
   return true;
 }

@@ -119,6 +119,18 @@ TEST_F(Operations, ChmodFollowsOnlyTheLinkItIsGiven) {
             (std::array{0700u, 0750u, 0604u}));
 }
 
+TEST_F(Operations, ChmodAsksAboutAFolderThatItCannotReadAndGoesOn) {
+  write_tree("a", {{"shut/f", ""}, {"open/f", ""}});
+  drop_privileges();
+  chmod("a/shut", 0300);
+  chmod("a/shut/f", 0644);
+  EXPECT_THAT(run_job(start_chmod("a", 0777, 0700, 0600, true), {kYes}).questions,
+              ElementsAre(HasSubstr("Failed to change permissions of \"shut\": Permission denied")));
+  EXPECT_EQ((std::array{mode_of("a"), mode_of("a/shut"), mode_of("a/open"), mode_of("a/open/f")}),
+            (std::array{0700u, 0700u, 0700u, 0600u}));
+  EXPECT_EQ(mode_of("a/shut/f"), 0644u);
+}
+
 TEST_F(Operations, ChownChangesLinksThemselvesAndAsksWhenRefused) {
   write_tree("a", {{"f", ""}, {"out", "-> ../outside"}});
   write_file("outside");
