@@ -18,9 +18,10 @@ namespace test {
 // Relative names with their content. "-> x" is a link to x, and an empty folder's name ends in "/".
 using Tree = std::map<std::string, std::string>;
 
+// An empty folder stands for the work folder.
 inline void write_tree(const std::string& folder, const Tree& tree) {
   for (const auto& [relative, content] : tree) {
-    const std::string name = folder + "/" + relative;
+    const std::string name = folder.empty() ? relative : folder + "/" + relative;
     if (name.ends_with('/'))
       make_folder(name);
     else if (content.starts_with("-> "))

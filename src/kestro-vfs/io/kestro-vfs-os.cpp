@@ -134,6 +134,11 @@ glue::Fd kestro_vfs_os_open_folder_at(int folder, const char* name) {
   return glue::Fd(openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
+glue::Fd kestro_vfs_os_open_folder(const std::string& absolute_name) {
+  const auto place = kestro_vfs_os_reach(absolute_name);
+  return place ? kestro_vfs_os_open_folder_at(place->folder, place->name.c_str()) : glue::Fd();
+}
+
 std::optional<std::vector<KestroVfsOsEntry>> kestro_vfs_os_read_entries(int folder) {
   // The listing gets a descriptor of its own, so that closing it leaves the caller's open.
   glue::Fd own(fcntl(folder, F_DUPFD_CLOEXEC, 0));

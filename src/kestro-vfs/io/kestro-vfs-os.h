@@ -65,6 +65,9 @@ inline bool kestro_vfs_os_lstat(const std::string& absolute_name, struct stat& s
 // Opens the folder entry of an open folder for reading, never through a link. Sets errno on failure.
 glue::Fd kestro_vfs_os_open_folder_at(int folder, const char* name);
 
+// The same by absolute name, however long; only a link at its end is not followed.
+glue::Fd kestro_vfs_os_open_folder(const std::string& absolute_name);
+
 struct KestroVfsOsEntry {
   std::string name;
   unsigned char type;  // as readdir gives it: DT_UNKNOWN where the file system does not tell

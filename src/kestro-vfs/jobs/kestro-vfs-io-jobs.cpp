@@ -51,9 +51,8 @@ size_t count_items(const Trees& trees) {
 // Opens a given folder, however deep it lies. Sets errno on failure.
 glue::Fd open_given_folder(KestroVfsPath* path) {
   const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
-  const auto place = file_name ? kestro_vfs_os_reach(*file_name) : std::nullopt;
   if (!file_name) errno = ENOENT;
-  return place ? kestro_vfs_os_open_folder_at(place->folder, place->name.c_str()) : glue::Fd();
+  return file_name ? kestro_vfs_os_open_folder(*file_name) : glue::Fd();
 }
 
 bool fail_to_remove(const KestroVfsPath* path, int reason, GError** error) {

@@ -83,6 +83,9 @@ void order_for_overlap(Node& node, KestroVfsPath* target) {
   std::swap(*overlapping, inwards ? node.children.front() : node.children.back());
 }
 
+constexpr int kGiven = -1;
+constexpr int kUnreachable = -2;
+
 // One run of a transfer job, on its worker thread.
 class Transfer {
  public:
@@ -93,7 +96,7 @@ class Transfer {
     glue::Error error;
     if (const auto remaining = rename_or_collect(std::move(pairs), error.out())) {
       for (const Pair& pair : *remaining) {
-        if (Path arrived = transfer(pair.source, pair.target.get(), move_, error.out()))
+        if (Path arrived = transfer(pair.source, kGiven, pair.target.get(), move_, error.out()))
           new_files_.push_back(std::move(arrived));
         keep_first(error);
       }
@@ -239,7 +242,10 @@ class Transfer {
 
   // Copies or moves a tree and returns where it arrived. Null without an error means that it was skipped
   // or the job cancelled; an error ends the whole pair.
-  Path transfer(const Node& node, KestroVfsPath* target, bool may_rename, GError** error) {
+  // `source_folder` holds the source of a move, so that it is removed where it was read and never through
+  // a link that has taken a folder's place since: kGiven for a given source, which goes by its path, and
+  // kUnreachable where the folder could not be opened, which leaves the source.
+  Path transfer(const Node& node, int source_folder, KestroVfsPath* target, bool may_rename, GError** error) {
     if (cancelled()) return nullptr;
     _kestro_vfs_job_info_message(
         job_, kestro_vfs_path_dup_display_name(kestro_vfs_path_is_trash(target) ? node.path.get() : target));
@@ -248,10 +254,11 @@ class Transfer {
     const Arrival arrival = place(node, target, may_rename, error);
     bool complete = true;
     if (arrival.path && !arrival.whole &&
-        !transfer_children(node, arrival.path.get(), may_rename, complete, error))
+        !transfer_children(node, source_folder, arrival.path.get(), may_rename, complete, error))
       return nullptr;
     // A source folder goes only once all that it held has arrived.
-    if (arrival.path && move_ && !arrival.renamed && complete) remove_source(node, arrival.whole);
+    if (arrival.path && move_ && !arrival.renamed && complete)
+      remove_source(node, source_folder, arrival.whole);
 
     // What was renamed or skipped has reported no bytes.
     if (!cancelled() && completed_bytes_ < bytes_when_done) advance(bytes_when_done - completed_bytes_);
@@ -259,8 +266,8 @@ class Transfer {
   }
 
   // Clears `complete` when entries that could not be read were skipped.
-  bool transfer_children(const Node& node, KestroVfsPath* folder, bool may_rename, bool& complete,
-                         GError** error) {
+  bool transfer_children(const Node& node, int source_folder, KestroVfsPath* folder, bool may_rename,
+                         bool& complete, GError** error) {
     Node reread;
     const Node* source = &node;
     while (source->is_folder && source->unreadable) {
@@ -280,9 +287,11 @@ class Transfer {
       total_bytes_ += reread.tree_bytes;
       source = &reread;
     }
+    const glue::Fd inside = move_ ? open_source_folder(node, source_folder) : glue::Fd();
     for (const Node& child : source->children) {
       glue::Error stop;
-      transfer(child, target_of(child, folder).get(), may_rename, stop.out());
+      transfer(child, inside ? inside.get() : kUnreachable, target_of(child, folder).get(), may_rename,
+               stop.out());
       if (stop || cancelled()) {
         stop.propagate(error);
         return false;
@@ -334,16 +343,42 @@ class Transfer {
             replace};
   }
 
-  void remove_source(const Node& node, bool with_children) {
-    if (with_children) {
+  static glue::Fd open_source_folder(const Node& node, int source_folder) {
+    if (source_folder == kUnreachable) return glue::Fd();
+    if (source_folder != kGiven)
+      return kestro_vfs_os_open_folder_at(source_folder, kestro_vfs_path_get_name(node.path.get()));
+    const auto file_name = kestro_vfs_io_ops_local_name(node.path.get(), nullptr);
+    return file_name ? kestro_vfs_os_open_folder(*file_name) : glue::Fd();
+  }
+
+  // The copy read the source by its path, so it goes only while its folder and its path agree on what it
+  // is: after a link took a folder's place, the path leads elsewhere.
+  static bool still_named_by_path(const Node& node, int source_folder) {
+    if (source_folder == kGiven) return true;
+    const auto file_name = kestro_vfs_io_ops_local_name(node.path.get(), nullptr);
+    struct stat by_path;
+    struct stat in_folder;
+    return file_name && kestro_vfs_os_lstat(*file_name, by_path) &&
+           fstatat(source_folder, kestro_vfs_path_get_name(node.path.get()), &in_folder,
+                   AT_SYMLINK_NOFOLLOW) == 0 &&
+           by_path.st_dev == in_folder.st_dev && by_path.st_ino == in_folder.st_ino;
+  }
+
+  void remove_source(const Node& node, int source_folder, bool with_children) {
+    if (with_children && node.is_folder) {
+      const glue::Fd inside = open_source_folder(node, source_folder);
       for (const Node& child : node.children) {
         if (cancelled()) return;
-        remove_source(child, true);
+        remove_source(child, inside ? inside.get() : kUnreachable, true);
       }
     }
+    if (source_folder == kUnreachable || !still_named_by_path(node, source_folder)) return;
     _kestro_vfs_job_try_or_skip(job_, [&](GError** error) {
+      constexpr auto kFlags = KESTRO_VFS_IO_OPS_IGNORE_ENOENT;
       glue::Error cause;
-      if (kestro_vfs_io_ops_remove_item(node.path.get(), KESTRO_VFS_IO_OPS_IGNORE_ENOENT, cause.out()))
+      if (source_folder == kGiven ? kestro_vfs_io_ops_remove_item(node.path.get(), kFlags, cause.out())
+                                  : kestro_vfs_io_ops_remove_at(source_folder, node.path.get(),
+                                                                node.is_folder, 0, kFlags, cause.out()))
         return true;
       // A folder stays for the sake of its skipped entries. "Not empty" has no error code of its own.
       if (is(cause, G_FILE_ERROR_FAILED) && holds_entries(node)) return true;

@@ -291,6 +291,26 @@ TEST_F(Transfer, AMoveThatOneFileSystemRefusesIsNeverTurnedIntoACopy) {
   EXPECT_THAT(list_folder("to"), IsEmpty());
 }
 
+TEST_F(Transfer, AMoveNeverRemovesThroughALinkThatTookAFoldersPlace) {
+  write_tree("", {{"a/sub/f", "2"},
+                  {"a/sub/g", "3"},
+                  {"far/a/sub/f", "old"},
+                  {"far/a/sub/g", "old"},
+                  {"outside/f", "keep"}});
+  // At the first question, whichever entry it is about, the folder gives way to a link to another. Only
+  // "f" is replaced, and then read through the link.
+  bool swapped = false;
+  run_job(start_move("a", "far/a"), [&](const std::string& question) {
+    if (!std::exchange(swapped, true)) {
+      rename(path("a/sub").c_str(), path("a/moved").c_str());
+      symlink(path("outside").c_str(), path("a/sub").c_str());
+    }
+    return question.ends_with("/f") ? kYes : kNo;
+  });
+  EXPECT_EQ(read_file("outside/f"), "keep");
+  EXPECT_EQ(read_file("a/moved/f"), "2");
+}
+
 TEST_F(Transfer, SpecialFilesAndLinkLoopsCrossFileSystemsWithoutHanging) {
   const Tree links{{"loop", "-> loop"}, {"dangling", "-> gone"}, {"circle/back", "-> .."}};
   write_tree("a", links);
