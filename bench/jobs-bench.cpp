@@ -79,6 +79,21 @@ TEST_F(Jobs, DeleteAndCount) {
   EXPECT_EQ(counted, kFiles);
 }
 
+// Each folder of the chain holds its share of the files and the next folder, so that every file is reached
+// through many levels.
+TEST_F(Jobs, DeleteADeepTree) {
+  constexpr int kLevels = 100;
+  std::string folder = "source";
+  for (int level = 0; level < kLevels; ++level, folder += "/level")
+    bench::folder_with_files(folder, kFiles / kLevels, 4096);
+  const auto prepare = [] { run_command("cp -r source copy"); };
+  const auto unlink = [] { run_job(kestro_vfs_unlink_file(vfs_path("copy").get(), nullptr)); };
+  const auto reference = bench::time_tool("`rm -r`", {"rm", "-r", "copy"}, prepare);
+  bench::report({"Delete a tree of 100 levels with 20,000 files", bench::best_seconds(unlink, prepare)},
+                reference, 1.5);
+  EXPECT_FALSE(exists("copy"));
+}
+
 // All have one name, which is the worst case for finding free handles.
 double seconds_to_trash(int count) {
   KestroVfsPathList sources;

@@ -1,6 +1,7 @@
 // For tests of file operations: whole trees as values, a second file system, and running a job to its end.
 #pragma once
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "glue/fd.h"
 #include "kestro-vfs/jobs/kestro-vfs-operations.h"
 #include "support/vfs.h"
 
@@ -16,9 +18,10 @@ namespace test {
 // Relative names with their content. "-> x" is a link to x, and an empty folder's name ends in "/".
 using Tree = std::map<std::string, std::string>;
 
+// An empty folder stands for the work folder.
 inline void write_tree(const std::string& folder, const Tree& tree) {
   for (const auto& [relative, content] : tree) {
-    const std::string name = folder + "/" + relative;
+    const std::string name = folder.empty() ? relative : folder + "/" + relative;
     if (name.ends_with('/'))
       make_folder(name);
     else if (content.starts_with("-> "))
@@ -42,6 +45,45 @@ inline Tree read_tree(const std::string& folder) {
       tree[name + "/"] = "";
   }
   return tree;
+}
+
+// A chain of 100 folders with names of 100 bytes, whose absolute names pass what the system takes in one
+// name (as in 10,000 bytes), with the file "bottom" at its end. Made and read by descriptor, as nothing
+// else reaches it.
+constexpr int kDeepLevels = 100;
+
+inline glue::Fd open_deep_folder(std::string_view top, int levels, bool create) {
+  glue::Fd folder(open(path(top).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  const std::string name(100, 'd');
+  for (int level = 0; folder && level < levels; ++level) {
+    if (create) mkdirat(folder.get(), name.c_str(), 0755);
+    folder = glue::Fd(openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  return folder;
+}
+
+inline void write_deep_tree(std::string_view top, std::string_view content = "deep") {
+  make_folder(top);
+  const glue::Fd folder = open_deep_folder(top, kDeepLevels, true);
+  const glue::Fd file(openat(folder.get(), "bottom", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  ASSERT_TRUE(file && file.write_all(content)) << g_strerror(errno);
+}
+
+// The status of the file at the end of the chain, or of a folder of it (levels from the top).
+inline std::optional<struct stat> deep_status(std::string_view top, int levels = kDeepLevels,
+                                              const char* name = "bottom") {
+  const glue::Fd folder = open_deep_folder(top, levels, false);
+  struct stat status;
+  if (!folder || fstatat(folder.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return status;
+}
+
+inline std::string read_deep_file(std::string_view top) {
+  const glue::Fd folder = open_deep_folder(top, kDeepLevels, false);
+  const glue::Fd file(folder ? openat(folder.get(), "bottom", O_RDONLY | O_CLOEXEC) : -1);
+  char buffer[64];
+  const ssize_t count = file ? file.read(buffer, sizeof buffer) : -1;
+  return count < 0 ? "<missing>" : std::string(buffer, count);
 }
 
 // Makes a name in the work folder lead to another file system: a new one of that size where mounting is

@@ -7,6 +7,7 @@
 #include "kestro-vfs/core/kestro-vfs-errors.h"
 #include "kestro-vfs/io/kestro-vfs-io-identity.h"
 #include "kestro-vfs/io/kestro-vfs-io-trash.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "kestro-vfs/thumbnails/kestro-vfs-thumb-factory.h"
 
@@ -51,9 +52,17 @@ Path make_from(KestroVfsPath* source, KestroVfsPath* target, bool replace, const
 }
 
 bool remove_local(const KestroVfsPath* path, GError** error) {
-  if (remove(kestro_vfs_path_dup_string(path).c_str()) == 0) return true;
+  const auto place = kestro_vfs_os_reach(kestro_vfs_path_dup_string(path));
+  if (place && (unlinkat(place->folder, place->name.c_str(), 0) == 0 ||
+                (errno == EISDIR && unlinkat(place->folder, place->name.c_str(), AT_REMOVEDIR) == 0)))
+    return true;
   glue::set_errno_error(error, errno);
   return false;
+}
+
+bool fail_to_remove(GError** error, const KestroVfsPath* path, const glue::Error& cause) {
+  const std::string name = kestro_vfs_path_dup_display_name(path);
+  return fail(error, glue::format(_("Failed to remove \"%s\""), name.c_str()), cause);
 }
 
 }  // namespace
@@ -73,7 +82,7 @@ bool kestro_vfs_io_ops_query_size_and_type(KestroVfsPath* path, guint64* size, K
   const auto file_name = kestro_vfs_io_ops_local_name(path, error);
   if (!file_name) return false;
   struct stat status;
-  if (lstat(file_name->c_str(), &status) != 0) {
+  if (!kestro_vfs_os_lstat(*file_name, status)) {
     const int cause = errno;
     glue::set_errno_error(error, cause, _("Failed to determine file info for \"%s\""),
                           kestro_vfs_path_dup_uri(path).c_str());
@@ -171,6 +180,19 @@ bool kestro_vfs_io_ops_remove_item(KestroVfsPath* path, KestroVfsIoOpsFlags flag
   }
   if ((flags & KESTRO_VFS_IO_OPS_IGNORE_ENOENT) && cause.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT))
     return true;
-  const std::string name = kestro_vfs_path_dup_display_name(path);
-  return fail(error, glue::format(_("Failed to remove \"%s\""), name.c_str()), cause);
+  return fail_to_remove(error, path, cause);
+}
+
+bool kestro_vfs_io_ops_remove_at(int folder, KestroVfsPath* path, bool is_folder, int unreadable,
+                                 KestroVfsIoOpsFlags flags, GError** error) {
+  if (unlinkat(folder, kestro_vfs_path_get_name(path), is_folder ? AT_REMOVEDIR : 0) == 0) {
+    announce_removed(path, flags);
+    return true;
+  }
+  int reason = errno;
+  if (reason == ENOENT && (flags & KESTRO_VFS_IO_OPS_IGNORE_ENOENT)) return true;
+  if (unreadable && (reason == ENOTEMPTY || reason == EEXIST)) reason = unreadable;
+  glue::Error cause;
+  glue::set_errno_error(cause.out(), reason);
+  return fail_to_remove(error, path, cause);
 }

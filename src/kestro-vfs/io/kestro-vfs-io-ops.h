@@ -52,3 +52,8 @@ bool kestro_vfs_io_ops_lies_within(KestroVfsPath* path, KestroVfsPath* container
 // Removes a file or an empty folder.
 [[nodiscard]] bool kestro_vfs_io_ops_remove_item(KestroVfsPath* path, KestroVfsIoOpsFlags flags,
                                                  GError** error);
+
+// The same for the entry of an open folder that `path` names, for walks by descriptor. A folder whose
+// entries could not be read, and that is not empty, fails with the reason for that, `unreadable`.
+[[nodiscard]] bool kestro_vfs_io_ops_remove_at(int folder, KestroVfsPath* path, bool is_folder,
+                                               int unreadable, KestroVfsIoOpsFlags flags, GError** error);

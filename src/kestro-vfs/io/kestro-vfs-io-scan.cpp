@@ -1,5 +1,7 @@
 #include "kestro-vfs/io/kestro-vfs-io-scan.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "kestro-vfs/core/kestro-vfs-errors.h"
@@ -40,7 +42,95 @@ bool scan_into(KestroVfsPathList& result, KestroVfsPath* path, const std::atomic
   return true;
 }
 
+class TreeReader {
+ public:
+  TreeReader(bool sizes, const std::atomic<bool>* cancelled) : sizes_(sizes), cancelled_(cancelled) {}
+
+  void read_below(int folder, KestroVfsIoTree& tree) {
+    const auto entries = kestro_vfs_os_read_entries(folder);
+    if (!entries) {
+      tree.unreadable = errno;
+      return;
+    }
+    tree.children.reserve(entries->size());
+    for (const KestroVfsOsEntry& entry : *entries) {
+      if (cancelled()) return;
+      KestroVfsIoTree& child = tree.children.emplace_back();
+      child.path = _kestro_vfs_path_child(tree.path.get(), entry.name);
+      child.type = static_cast<KestroVfsFileType>(entry.type);
+      // Gone meanwhile, there is nothing to do about it. Otherwise working on it tells what is wrong.
+      if (!read(folder, entry.name.c_str(), child)) {
+        if (errno == ENOENT)
+          tree.children.pop_back();
+        else
+          child.unreadable = errno;
+      }
+    }
+  }
+
+  // False when the item cannot be looked at; errno says why.
+  bool read(int folder, const char* name, KestroVfsIoTree& tree) {
+    if (sizes_ || tree.type == KESTRO_VFS_FILE_TYPE_UNKNOWN) {
+      struct stat status;
+      if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+      tree.type = static_cast<KestroVfsFileType>(IFTODT(status.st_mode));
+      tree.size = status.st_size;
+    }
+    _kestro_vfs_path_set_dtype(tree.path.get(), tree.type);
+    if (!tree.is_folder()) return true;
+    const glue::Fd inside = kestro_vfs_os_open_folder_at(folder, name);
+    if (!inside) {
+      tree.unreadable = errno;
+      return true;
+    }
+    read_below(inside.get(), tree);
+    return true;
+  }
+
+  bool cancelled() const { return cancelled_ && *cancelled_; }
+
+ private:
+  bool sizes_;
+  const std::atomic<bool>* cancelled_;
+};
+
 }  // namespace
+
+size_t KestroVfsIoTree::count() const {
+  size_t items = 1;
+  for (const KestroVfsIoTree& child : children) items += child.count();
+  return items;
+}
+
+std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read(int folder, const char* name,
+                                                       glue::Ref<KestroVfsPath> path, bool sizes,
+                                                       const std::atomic<bool>* cancelled, GError** error) {
+  TreeReader reader(sizes, cancelled);
+  KestroVfsIoTree tree{std::move(path)};
+  if (!reader.read(folder, name, tree)) {
+    _kestro_vfs_set_g_error_from_current_errno(error);
+    return std::nullopt;
+  }
+  if (reader.cancelled()) {
+    _kestro_vfs_set_g_error_from_errno(error, EINTR);
+    return std::nullopt;
+  }
+  return tree;
+}
+
+std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read_path(KestroVfsPath* path, bool sizes,
+                                                            const std::atomic<bool>* cancelled,
+                                                            GError** error) {
+  const auto file_name = _kestro_vfs_path_translate_dup_string(path, KESTRO_VFS_PATH_SCHEME_FILE, error);
+  if (!file_name) return std::nullopt;
+  const auto place = kestro_vfs_os_reach(*file_name);
+  if (!place) {
+    _kestro_vfs_set_g_error_from_current_errno(error);
+    return std::nullopt;
+  }
+  return kestro_vfs_io_tree_read(place->folder, place->name.c_str(), glue::retain(path), sizes, cancelled,
+                                 error);
+}
 
 std::optional<KestroVfsPathList> kestro_vfs_io_scan_folder(KestroVfsPath* path,
                                                            const std::atomic<bool>* cancelled,

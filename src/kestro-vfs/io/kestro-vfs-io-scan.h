@@ -17,3 +17,31 @@ GLUE_FLAGS(KestroVfsIoScanFlags);
                                                                          const std::atomic<bool>* cancelled,
                                                                          KestroVfsIoScanFlags flags,
                                                                          GError** error);
+
+// An item with all that lies below it, read by descriptor, so that neither the depth of a tree nor the
+// length of its names limits it. Links are not followed.
+struct KestroVfsIoTree {
+  glue::Ref<KestroVfsPath> path;
+  KestroVfsFileType type = KESTRO_VFS_FILE_TYPE_UNKNOWN;
+  guint64 size = 0;    // of the item itself, when sizes are read
+  int unreadable = 0;  // why the entries of a folder, or the item itself, could not be read (an errno)
+  std::vector<KestroVfsIoTree> children;
+
+  bool is_folder() const { return type == KESTRO_VFS_FILE_TYPE_DIRECTORY; }
+  size_t count() const;  // the item and all below it
+};
+
+// Reads the entry `name` of an open folder, known to the user as `path`, and all below it. Only an item
+// that cannot itself be looked at fails (with its errno), and a cancellation (G_FILE_ERROR_INTR); a folder
+// that cannot be read keeps the reason in `unreadable`. Without `sizes`, what the folder tells of an
+// entry's type is enough.
+[[nodiscard]] std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read(int folder, const char* name,
+                                                                     glue::Ref<KestroVfsPath> path,
+                                                                     bool sizes,
+                                                                     const std::atomic<bool>* cancelled,
+                                                                     GError** error);
+
+// The same for a local or trashed path, reached however long its absolute name is.
+[[nodiscard]] std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read_path(KestroVfsPath* path, bool sizes,
+                                                                          const std::atomic<bool>* cancelled,
+                                                                          GError** error);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <climits>
 #include <mutex>
 
 #include "glue/fd.h"
@@ -143,19 +144,59 @@ bool is_taken(const std::string& handle) {
   return lstat(can->record(handle).c_str(), &status) == 0 || lstat(can->file(handle).c_str(), &status) == 0;
 }
 
-// The name itself, else "name$N". The numbers in use form a run whose end is found by bisection, so that
-// trashing thousands of namesakes stays fast.
+// A record's name must fit where a file's name does, and many file systems allow no more than this.
+constexpr size_t kNameLimit = NAME_MAX;
+constexpr std::string_view kRecordSuffix = ".trashinfo";
+constexpr size_t kNumberRoom = 11;  // "$" and the digits of any number
+constexpr size_t kLongestExtension = 32;
+
+bool fits(const std::string& handle) {
+  return handle.size() + kRecordSuffix.size() <= kNameLimit;
+}
+
+// How the handles for one name are made: "name", then "name$N". Where these are too long for their records,
+// the handle keeps the name's extension and as much of the rest as fits: "beginning$N.txt".
+class HandleScheme {
+ public:
+  explicit HandleScheme(std::string name) : name_(std::move(name)), stem_(name_) {
+    const size_t dot = name_.rfind('.');
+    if (dot != std::string::npos && dot > 0 && name_.size() - dot <= kLongestExtension) {
+      extension_ = name_.substr(dot);
+      stem_.resize(dot);
+    }
+    size_t room = kNameLimit - kRecordSuffix.size() - kNumberRoom - extension_.size();
+    // Cut between characters, not within one.
+    while (room > 0 && room < stem_.size() && (static_cast<unsigned char>(stem_[room]) & 0xC0) == 0x80)
+      --room;
+    if (stem_.size() > room) stem_.resize(room);
+  }
+
+  std::string first() const { return fits(name_) ? name_ : stem_ + extension_; }
+
+  std::string numbered(size_t n) const {
+    std::string handle = name_ + "$" + std::to_string(n);
+    return fits(handle) ? handle : stem_ + "$" + std::to_string(n) + extension_;
+  }
+
+ private:
+  std::string name_;
+  std::string stem_;
+  std::string extension_;
+};
+
+// The first free handle of the scheme. The numbers in use form a run whose end is found by bisection, so
+// that trashing thousands of namesakes stays fast.
 std::string find_free_handle(const std::string& name) {
-  if (!is_taken(name)) return name;
-  const auto numbered = [&](size_t n) { return name + "$" + std::to_string(n); };
+  const HandleScheme scheme(name);
+  if (!is_taken(scheme.first())) return scheme.first();
   size_t taken = 0;
   size_t vacant = 1;
-  while (is_taken(numbered(vacant))) taken = std::exchange(vacant, 2 * vacant);
+  while (is_taken(scheme.numbered(vacant))) taken = std::exchange(vacant, 2 * vacant);
   while (vacant - taken > 1) {
     const size_t middle = (taken + vacant) / 2;
-    (is_taken(numbered(middle)) ? taken : vacant) = middle;
+    (is_taken(scheme.numbered(middle)) ? taken : vacant) = middle;
   }
-  return numbered(vacant);
+  return scheme.numbered(vacant);
 }
 
 std::string record_text(const KestroVfsPath* original, time_t when) {
@@ -226,11 +267,23 @@ bool check_not_within_trash(const KestroVfsPath* source, const KestroVfsPath* ta
   return false;
 }
 
-bool is_new_item(const KestroVfsPath* target) {
+}  // namespace
+
+bool kestro_vfs_io_trash_is_new_item(const KestroVfsPath* target) {
   return kestro_vfs_path_is_trash(target) && is_top_level(target);
 }
 
-}  // namespace
+bool kestro_vfs_io_trash_shares_file_system(KestroVfsPath* source) {
+  const auto file_name = kestro_vfs_io_ops_local_name(source, nullptr);
+  const auto place = file_name ? kestro_vfs_os_reach(*file_name) : std::nullopt;
+  struct stat item;
+  if (!place || fstatat(place->folder, place->name.c_str(), &item, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  // The trash folder is made on first use; until then its nearest existing parent stands for it.
+  for (std::string folder = can->files_folder; !folder.empty(); folder.resize(folder.rfind('/'))) {
+    if (struct stat trash; stat(folder.c_str(), &trash) == 0) return trash.st_dev == item.st_dev;
+  }
+  return false;
+}
 
 void kestro_vfs_io_trash_setup() {
   const std::string folder = glue::take_string(g_build_filename(g_get_user_data_dir(), "Trash", nullptr));
@@ -350,7 +403,7 @@ Path kestro_vfs_io_trash_move_item(KestroVfsPath* source, KestroVfsPath* target,
   const auto source_name = kestro_vfs_io_ops_local_name(source, error);
   if (!source_name) return nullptr;
 
-  if (is_new_item(target)) {
+  if (kestro_vfs_io_trash_is_new_item(target)) {
     // Checked ahead, so that not even the trash folder is created.
     if (kestro_vfs_io_lies_within(can->file(kestro_vfs_path_get_name(source)), *source_name)) {
       glue::set_errno_error(error, EINVAL);
@@ -375,7 +428,7 @@ Path kestro_vfs_io_trash_copy_item(KestroVfsPath* source, KestroVfsPath* target,
   const Path local_source = _kestro_vfs_path_translate(source, KESTRO_VFS_PATH_SCHEME_FILE, error);
   if (!local_source) return nullptr;
 
-  if (is_new_item(target)) {
+  if (kestro_vfs_io_trash_is_new_item(target)) {
     // There is nothing to replace here, but a caller that asks for it counts on a folder being copied whole.
     const auto mode = replace ? KESTRO_VFS_IO_XFER_REPLACE : KESTRO_VFS_IO_XFER_CREATE;
     const auto copy = [&](const std::string& file_name) {

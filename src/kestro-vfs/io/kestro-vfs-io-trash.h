@@ -58,6 +58,13 @@ struct KestroVfsTrashRecord {
 // Removes a file or an empty folder for good, and the record of a top-level item.
 [[nodiscard]] bool kestro_vfs_io_trash_delete_item(KestroVfsPath* path, GError** error);
 
+// Whether a target stands for a new item of the trash.
+bool kestro_vfs_io_trash_is_new_item(const KestroVfsPath* target);
+
+// Whether a local item lies on the file system of the trash, where it goes in by a rename or not at all:
+// what cannot be renamed there could not be removed after a copy either.
+bool kestro_vfs_io_trash_shares_file_system(KestroVfsPath* source);
+
 // Like their local namesakes, with one of the paths in the trash. A target directly below the root stands
 // for a new item, whatever its name.
 [[nodiscard]] glue::Ref<KestroVfsPath> kestro_vfs_io_trash_move_item(KestroVfsPath* source,

@@ -44,21 +44,41 @@ bool fail(GError** error, const char* untranslated_format, const std::string& fi
 }
 
 bool read_status(const std::string& file_name, struct stat& status, GError** error) {
-  return lstat(file_name.c_str(), &status) == 0 ||
+  return kestro_vfs_os_lstat(file_name, status) ||
          fail(error, N_("Failed to determine file info for \"%s\""), file_name);
 }
 
 bool is_folder(const std::string& file_name) {
   struct stat status;
-  return lstat(file_name.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return kestro_vfs_os_lstat(file_name, status) && S_ISDIR(status.st_mode);
 }
 
 glue::Fd create_file(const std::string& file_name, mode_t mode) {
-  return glue::Fd(open(file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  return glue::Fd(kestro_vfs_os_at(file_name, [mode](int folder, const char* name) {
+    return openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+  }));
+}
+
+bool remove_file(const std::string& file_name) {
+  return kestro_vfs_os_at(file_name,
+                          [](int folder, const char* name) { return unlinkat(folder, name, 0); }) == 0;
+}
+
+// The content of a link, however long.
+std::optional<std::string> read_link(const std::string& file_name) {
+  for (std::string content(256, '\0');; content.resize(2 * content.size())) {
+    const ssize_t length = kestro_vfs_os_at(file_name, [&](int folder, const char* name) {
+      return readlinkat(folder, name, content.data(), content.size());
+    });
+    if (length < 0) return std::nullopt;
+    if (static_cast<size_t>(length) < content.size()) return content.substr(0, length);
+  }
 }
 
 bool make_link(const char* content, const Target& target, GError** error) {
-  return symlink(content, target.name.c_str()) == 0 ||
+  return kestro_vfs_os_at(target.name,
+                          [&](int folder, const char* name) { return symlinkat(content, folder, name); }) ==
+             0 ||
          fail(error, N_("Failed to create symbolic link \"%s\""), target.shown);
 }
 
@@ -110,7 +130,9 @@ void copy_attributes(const struct stat& source, const glue::Fd& to) {
 
 bool copy_regular(const std::string& source, const struct stat& status, const Target& target,
                   const KestroVfsProgress& progress, GError** error) {
-  const glue::Fd from(open(source.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  const glue::Fd from(kestro_vfs_os_at(source, [](int folder, const char* name) {
+    return openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  }));
   if (!from) return fail(error, N_("Failed to open \"%s\" for reading"), source);
 
   glue::Fd to = create_file(target.name, mode_for_copy(from, status));
@@ -126,7 +148,7 @@ bool copy_regular(const std::string& source, const struct stat& status, const Ta
     if (to.close()) return true;
     fail(error, N_("Failed to write data to \"%s\""), target.shown);
   }
-  if (unlink(target.name.c_str()) != 0 && errno != ENOENT) {
+  if (!remove_file(target.name) && errno != ENOENT) {
     // A partial file that stays behind is the worse news.
     const int cause = errno;
     g_clear_error(error);
@@ -139,17 +161,24 @@ bool copy_regular(const std::string& source, const struct stat& status, const Ta
 // Copies an item that has no data of its own.
 bool copy_dataless(const std::string& source, mode_t mode, const Target& target, bool merge, GError** error) {
   if (S_ISDIR(mode)) {
-    return (merge && is_folder(target.name)) ||
-           mkdir(target.name.c_str(), (mode & ALLPERMS) | kOwnerReadWrite) == 0 ||
+    const auto make = [mode](int folder, const char* name) {
+      return mkdirat(folder, name, (mode & ALLPERMS) | kOwnerReadWrite);
+    };
+    return (merge && is_folder(target.name)) || kestro_vfs_os_at(target.name, make) == 0 ||
            fail(error, N_("Failed to create directory \"%s\""), target.shown);
   }
   if (S_ISFIFO(mode)) {
-    return mkfifo(target.name.c_str(), mode & ACCESSPERMS) == 0 ||
+    const auto make = [mode](int folder, const char* name) {
+      return mkfifoat(folder, name, mode & ACCESSPERMS);
+    };
+    return kestro_vfs_os_at(target.name, make) == 0 ||
            fail(error, N_("Failed to create named fifo \"%s\""), target.shown);
   }
   if (S_ISLNK(mode)) {
-    const auto content = glue::own(g_file_read_link(source.c_str(), error));
-    return content && make_link(content.get(), target, error);
+    const auto content = read_link(source);
+    // GLib words the failure.
+    if (!content) g_free(g_file_read_link(source.c_str(), error));
+    return content && make_link(content->c_str(), target, error);
   }
   g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("Special files cannot be copied"));
   return false;
@@ -211,8 +240,15 @@ std::string with_real_folder(const fs::path& name) {
 
 // Like rename, also between a folder and something else. A failure loses no content and sets errno.
 bool rename_over(std::string source, std::string target) {
-  if (rename(source.c_str(), target.c_str()) == 0) return true;
-  if (errno == EISDIR) return rmdir(target.c_str()) == 0 && kestro_vfs_os_rename_no_replace(source, target);
+  const auto rename = [](int from_folder, const char* from, int to_folder, const char* to) {
+    return renameat(from_folder, from, to_folder, to);
+  };
+  const auto remove_folder = [](int folder, const char* name) {
+    return unlinkat(folder, name, AT_REMOVEDIR);
+  };
+  if (kestro_vfs_os_at(source, target, rename) == 0) return true;
+  if (errno == EISDIR)
+    return kestro_vfs_os_at(target, remove_folder) == 0 && kestro_vfs_os_rename_no_replace(source, target);
   if (errno != ENOTDIR) return false;
 
   // The target may be a link that these very names lead through.
@@ -242,8 +278,11 @@ bool make_item(const std::string& source, const std::string& target, bool replac
     if (rename_over(temporary, target)) return true;
     fail(error, N_("Failed to remove \"%s\""), target);
   }
-  std::error_code ignored;
-  fs::remove_all(temporary, ignored);
+  // Only a folder can be left, and a folder only from a whole copy at a name that the system takes.
+  if (!remove_file(temporary) && errno == EISDIR) {
+    std::error_code ignored;
+    fs::remove_all(temporary, ignored);
+  }
   return false;
 }
 

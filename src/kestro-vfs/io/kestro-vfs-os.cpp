@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 
 #include "glue/fd.h"
@@ -92,11 +93,61 @@ std::optional<KestroVfsPathList> kestro_vfs_os_read_folder(KestroVfsPath* path,
 }
 
 bool kestro_vfs_os_folder_is_empty(const std::string& absolute_name) {
-  const Folder folder(opendir(absolute_name.c_str()));
+  glue::Fd descriptor(kestro_vfs_os_at(absolute_name, [](int folder, const char* name) {
+    return openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }));
+  const Folder folder(descriptor ? fdopendir(descriptor.get()) : nullptr);
+  if (folder) (void)descriptor.release();
   return !folder || !next_entry(folder.get());
 }
 
 bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target) {
-  if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+  const auto rename_no_replace = [](int from_folder, const char* from, int to_folder, const char* to) {
+    return renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE);
+  };
+  if (kestro_vfs_os_at(source, target, rename_no_replace) == 0) return true;
   return (errno == EINVAL || errno == ENOSYS) && rename_by_other_means(source.c_str(), target.c_str());
+}
+
+std::optional<KestroVfsOsPlace> kestro_vfs_os_reach(const std::string& absolute_name) {
+  KestroVfsOsPlace place;
+  std::string_view rest = absolute_name;
+  // Each step opens as much of the way as the system takes in one name.
+  while (rest.size() >= PATH_MAX) {
+    const size_t cut = rest.rfind('/', PATH_MAX - 1);
+    if (cut == std::string_view::npos || cut == 0) {
+      errno = ENAMETOOLONG;
+      return std::nullopt;
+    }
+    const std::string step(rest.substr(0, cut));
+    glue::Fd folder(openat(place.folder, step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return std::nullopt;
+    place.owned = std::move(folder);
+    place.folder = place.owned.get();
+    rest.remove_prefix(cut + 1);
+  }
+  place.name = rest;
+  return place;
+}
+
+glue::Fd kestro_vfs_os_open_folder_at(int folder, const char* name) {
+  return glue::Fd(openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+glue::Fd kestro_vfs_os_open_folder(const std::string& absolute_name) {
+  const auto place = kestro_vfs_os_reach(absolute_name);
+  return place ? kestro_vfs_os_open_folder_at(place->folder, place->name.c_str()) : glue::Fd();
+}
+
+std::optional<std::vector<KestroVfsOsEntry>> kestro_vfs_os_read_entries(int folder) {
+  // The listing gets a descriptor of its own, so that closing it leaves the caller's open.
+  glue::Fd own(fcntl(folder, F_DUPFD_CLOEXEC, 0));
+  const Folder listing(own ? fdopendir(own.get()) : nullptr);
+  if (!listing) return std::nullopt;
+  (void)own.release();
+  rewinddir(listing.get());
+  std::vector<KestroVfsOsEntry> entries;
+  while (const dirent* entry = next_entry(listing.get())) entries.push_back({entry->d_name, entry->d_type});
+  if (errno != 0) return std::nullopt;
+  return entries;
 }

@@ -1,6 +1,12 @@
 // Folders and renaming as the operating system offers them.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <climits>
+
+#include "glue/fd.h"
 #include "kestro-vfs/core/kestro-vfs-path.h"
 
 // The real entries of the folder with that absolute name, as children of `path`, each with its type hint.
@@ -17,3 +23,56 @@ bool kestro_vfs_os_folder_is_empty(const std::string& absolute_name);
 
 // Renames, but fails with EEXIST rather than replace anything, be it a dangling link. Sets errno.
 [[nodiscard]] bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target);
+
+// Where the system can reach an absolute name however long it is: the name itself when it fits, else its
+// last part below an open folder. Sets errno on failure.
+struct KestroVfsOsPlace {
+  glue::Fd owned;
+  int folder = AT_FDCWD;
+  std::string name;
+};
+[[nodiscard]] std::optional<KestroVfsOsPlace> kestro_vfs_os_reach(const std::string& absolute_name);
+
+// Calls a function of the *at family, such as fstatat, with the folder and name that reach the absolute
+// name. Returns -1 with errno set when the name cannot be reached.
+template <typename Call>
+auto kestro_vfs_os_at(const std::string& absolute_name, Call call) {
+  using Result = decltype(call(AT_FDCWD, ""));
+  if (absolute_name.size() < PATH_MAX) return call(AT_FDCWD, absolute_name.c_str());
+  const auto place = kestro_vfs_os_reach(absolute_name);
+  return place ? call(place->folder, place->name.c_str()) : Result(-1);
+}
+
+// The same for functions with two names, such as renameat.
+template <typename Call>
+auto kestro_vfs_os_at(const std::string& first, const std::string& second, Call call) {
+  return kestro_vfs_os_at(first, [&](int first_folder, const char* first_name) {
+    return kestro_vfs_os_at(second, [&](int second_folder, const char* second_name) {
+      return call(first_folder, first_name, second_folder, second_name);
+    });
+  });
+}
+
+// lstat, however long the name.
+inline bool kestro_vfs_os_lstat(const std::string& absolute_name, struct stat& status) {
+  return kestro_vfs_os_at(absolute_name, [&](int folder, const char* name) {
+           return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW);
+         }) == 0;
+}
+
+// Walking folders by descriptor, so that no name grows with the depth.
+
+// Opens the folder entry of an open folder for reading, never through a link. Sets errno on failure.
+glue::Fd kestro_vfs_os_open_folder_at(int folder, const char* name);
+
+// The same by absolute name, however long; only a link at its end is not followed.
+glue::Fd kestro_vfs_os_open_folder(const std::string& absolute_name);
+
+struct KestroVfsOsEntry {
+  std::string name;
+  unsigned char type;  // as readdir gives it: DT_UNKNOWN where the file system does not tell
+};
+
+// All entries of an open folder but "." and "..", read before anything is done to them. The descriptor
+// stays open. Sets errno on failure.
+[[nodiscard]] std::optional<std::vector<KestroVfsOsEntry>> kestro_vfs_os_read_entries(int folder);

@@ -11,6 +11,7 @@
 #include "glue/glue.h"
 #include "kestro-vfs/io/kestro-vfs-io-ops.h"
 #include "kestro-vfs/io/kestro-vfs-io-trash.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/jobs/kestro-vfs-job-private.h"
 
 struct KestroVfsDeepCountJob {
@@ -59,15 +60,17 @@ class Counter {
   bool count_item(KestroVfsPath* path, GError** error) {
     const auto file_name = kestro_vfs_io_ops_local_name(path, error);
     if (!file_name) return false;
+    const auto place = kestro_vfs_os_reach(*file_name);
     struct stat status;
-    if (stat(file_name->c_str(), &status) != 0 && lstat(file_name->c_str(), &status) != 0) {
+    if (!place || (fstatat(place->folder, place->name.c_str(), &status, 0) != 0 &&
+                   fstatat(place->folder, place->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)) {
       glue::set_errno_error(error, errno);
       return false;
     }
     if (!S_ISDIR(status.st_mode)) {
       size_ += status.st_size;
       ++files_;
-    } else if (!walk(AT_FDCWD, file_name->c_str(), status)) {
+    } else if (!walk(place->folder, place->name.c_str(), status)) {
       g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, _("Failed to read folder contents"));
       return false;
     }

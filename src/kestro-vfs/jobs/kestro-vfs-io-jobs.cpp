@@ -8,31 +8,111 @@
 #include "glue/glue.h"
 #include "kestro-vfs/io/kestro-vfs-io-ops.h"
 #include "kestro-vfs/io/kestro-vfs-io-scan.h"
+#include "kestro-vfs/io/kestro-vfs-io-trash.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/jobs/kestro-vfs-job-private.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "kestro-vfs/thumbnails/kestro-vfs-thumb-factory.h"
 
 namespace {
 
-// The paths with all that lies below them, every folder after its contents. Links are not followed.
-std::optional<KestroVfsPathList> collect_trees(KestroVfsJob* job, const KestroVfsPathList& paths,
-                                               GError** error) {
+using Trees = std::vector<KestroVfsIoTree>;
+
+// The trees of the given paths, or of the trash's items for its root. A path that cannot be read stays as
+// an item alone, so that working on it tells why; one that has gone is left out.
+Trees read_trees(KestroVfsJob* job, const KestroVfsPathList& paths) {
   _kestro_vfs_job_info_message(job, _("Preparing..."));
-  KestroVfsPathList collected;
+  Trees trees;
+  const auto add = [&](KestroVfsPath* path) {
+    glue::Error cause;
+    if (auto tree = kestro_vfs_io_tree_read_path(path, false, &job->state.cancelled, cause.out()))
+      trees.push_back(std::move(*tree));
+    else if (!cause.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT))
+      trees.push_back({glue::retain(path)});
+  };
   for (const auto& path : paths) {
     if (kestro_vfs_job_cancelled(job)) break;
-    glue::Error cause;
-    if (auto below = kestro_vfs_io_scan_folder(path.get(), &job->state.cancelled,
-                                               KESTRO_VFS_IO_SCAN_RECURSIVE, cause.out())) {
-      std::move(below->begin(), below->end(), std::back_inserter(collected));
-    } else if (!cause.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT) &&
-               !cause.matches(G_FILE_ERROR, G_FILE_ERROR_NOTDIR)) {
-      cause.propagate(error);
-      return std::nullopt;
+    if (!kestro_vfs_path_is_root(path.get())) {
+      add(path.get());
+    } else if (kestro_vfs_path_is_trash(path.get())) {
+      const auto items = kestro_vfs_io_trash_scan_folder(path.get(), false, nullptr, nullptr);
+      for (const auto& item : items.value_or(KestroVfsPathList{})) add(item.get());
     }
-    collected.push_back(path);
   }
-  return collected;
+  return trees;
+}
+
+size_t count_items(const Trees& trees) {
+  size_t count = 0;
+  for (const KestroVfsIoTree& tree : trees) count += tree.count();
+  return count;
+}
+
+// Opens a given folder, however deep it lies. Sets errno on failure.
+glue::Fd open_given_folder(KestroVfsPath* path) {
+  const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
+  if (!file_name) errno = ENOENT;
+  return file_name ? kestro_vfs_os_open_folder(*file_name) : glue::Fd();
+}
+
+bool fail_to_remove(const KestroVfsPath* path, int reason, GError** error) {
+  glue::set_errno_error(error, reason, _("Failed to remove \"%s\""),
+                        kestro_vfs_path_dup_display_name(path).c_str());
+  return false;
+}
+
+// Removes trees by descriptor, each folder after its contents. What resists is asked about and the rest
+// goes on; a folder that keeps skipped entries stays without a question of its own.
+class Remover {
+ public:
+  explicit Remover(KestroVfsJob* job) : job_(job) {}
+
+  // `folder` holds the item, or is -1 for a given item, which is reached by its path.
+  bool remove(int folder, const KestroVfsIoTree& tree) {
+    if (kestro_vfs_job_cancelled(job_)) return false;
+    bool emptied = true;
+    if (tree.is_folder() && !tree.children.empty()) {
+      glue::Fd inside;
+      const bool opened = _kestro_vfs_job_try_or_skip(job_, [&](GError** failure) {
+        const char* name = kestro_vfs_path_get_name(tree.path.get());
+        inside =
+            folder >= 0 ? kestro_vfs_os_open_folder_at(folder, name) : open_given_folder(tree.path.get());
+        return inside || fail_to_remove(tree.path.get(), errno, failure);
+      });
+      if (!opened) return false;
+      for (const KestroVfsIoTree& child : tree.children) emptied = remove(inside.get(), child) && emptied;
+    }
+    if (!emptied || kestro_vfs_job_cancelled(job_)) return false;
+
+    _kestro_vfs_job_process_path(job_, tree.path.get());
+    constexpr auto kFlags = KESTRO_VFS_IO_OPS_IGNORE_ENOENT | KESTRO_VFS_IO_OPS_KEEP_THUMBNAILS;
+    const bool removed = _kestro_vfs_job_try_or_skip(job_, [&](GError** failure) {
+      if (folder >= 0) {
+        return kestro_vfs_io_ops_remove_at(folder, tree.path.get(), tree.is_folder(), tree.unreadable, kFlags,
+                                           failure);
+      }
+      glue::Error cause;
+      if (kestro_vfs_io_ops_remove_item(tree.path.get(), kFlags, cause.out())) return true;
+      // "Not empty" would hide why it could not be emptied.
+      if (tree.unreadable) return fail_to_remove(tree.path.get(), tree.unreadable, failure);
+      cause.propagate(failure);
+      return false;
+    });
+    if (removed) removed_.push_back(tree.path);
+    return removed;
+  }
+
+  const KestroVfsPathList& removed() const { return removed_; }
+
+ private:
+  KestroVfsJob* job_;
+  KestroVfsPathList removed_;
+};
+
+void remove_trees(KestroVfsJob* job, const Trees& trees) {
+  Remover remover(job);
+  for (const KestroVfsIoTree& tree : trees) (void)remover.remove(-1, tree);
+  kestro_vfs_thumbnail_remove_for_paths(remover.removed());
 }
 
 // Calls the step with each path in turn, reporting progress. False when a step failed; a cancellation is
@@ -79,27 +159,95 @@ glue::Ref<KestroVfsPath> link_one(KestroVfsJob* job, KestroVfsPath* source, Kest
 }
 
 // Sets errno when it fails. The flags say whether a link is followed, as for fstatat.
-using AttributeChange = std::function<bool(const char* file_name, int flags)>;
+using AttributeChange = std::function<bool(int folder, const char* name, int flags)>;
+
+// Changes the given items, following a link, and when recursive all below them, by descriptor and each
+// folder after its contents.
+class AttributeChanger {
+ public:
+  AttributeChanger(KestroVfsJob* job, const char* failure_format, const AttributeChange& change)
+      : job_(job), failure_format_(failure_format), change_(change) {}
+
+  void change_given(KestroVfsPath* path) {
+    const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
+    const auto place = file_name ? kestro_vfs_os_reach(*file_name) : std::nullopt;
+    change_one(place ? place->folder : AT_FDCWD, place ? place->name.c_str() : "", path, 0);
+  }
+
+  // `folder` holds the item, or is -1 for a given item, which is reached by its path.
+  void change_tree(int folder, const KestroVfsIoTree& tree) {
+    const char* name = kestro_vfs_path_get_name(tree.path.get());
+    std::optional<KestroVfsIoTree> reread;
+    const KestroVfsIoTree* item = &tree;
+    while (item->is_folder() && item->unreadable && may_retry(*item)) {
+      reread = folder < 0
+                   ? kestro_vfs_io_tree_read_path(tree.path.get(), false, &job_->state.cancelled, nullptr)
+                   : kestro_vfs_io_tree_read(folder, name, tree.path, false, &job_->state.cancelled, nullptr);
+      if (!reread) return;
+      item = &*reread;
+    }
+    if (item->is_folder() && !item->children.empty() && !kestro_vfs_job_cancelled(job_)) {
+      const glue::Fd inside =
+          folder < 0 ? open_given_folder(tree.path.get()) : kestro_vfs_os_open_folder_at(folder, name);
+      for (const KestroVfsIoTree& child : item->children) {
+        if (!inside || kestro_vfs_job_cancelled(job_)) break;
+        change_tree(inside.get(), child);
+      }
+    }
+    if (kestro_vfs_job_cancelled(job_)) return;
+    if (folder < 0)
+      change_given(tree.path.get());
+    else
+      change_one(folder, name, tree.path.get(), AT_SYMLINK_NOFOLLOW);
+  }
+
+ private:
+  // Asks about a folder whose entries cannot be read. True when they are to be read again; otherwise the
+  // folder itself is still changed, unless the job has been cancelled.
+  bool may_retry(const KestroVfsIoTree& folder) {
+    glue::Error failure;
+    glue::set_errno_error(failure.out(), folder.unreadable, failure_format_,
+                          kestro_vfs_path_dup_display_name(folder.path.get()).c_str());
+    return _kestro_vfs_job_ask_skip(job_, failure.message()) == KESTRO_VFS_JOB_RESPONSE_RETRY;
+  }
+
+  void change_one(int folder, const char* name, KestroVfsPath* path, int flags) {
+    _kestro_vfs_job_process_path(job_, path);
+    _kestro_vfs_job_try_or_skip(job_, [&](GError** failure) {
+      if (change_(folder, name, flags)) {
+        kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, path);
+        return true;
+      }
+      const int cause = errno;
+      if (cause == ENOENT) return true;
+      glue::set_errno_error(failure, cause, failure_format_, kestro_vfs_path_dup_display_name(path).c_str());
+      return false;
+    });
+  }
+
+  KestroVfsJob* job_;
+  const char* failure_format_;
+  const AttributeChange& change_;
+};
 
 bool change_attributes(KestroVfsJob* job, const KestroVfsPathList& given, bool recursive,
-                       const char* failure_format, const AttributeChange& change, GError** error) {
-  const auto paths = recursive ? collect_trees(job, given, error) : given;
-  return paths && for_each_path(job, *paths, [&](KestroVfsPath* path) {
-           const bool is_given = std::find(given.begin(), given.end(), path) != given.end();
-           const std::string file_name = kestro_vfs_path_dup_string(path);
-           _kestro_vfs_job_try_or_skip(job, [&](GError** failure) {
-             if (change(file_name.c_str(), is_given ? 0 : AT_SYMLINK_NOFOLLOW)) {
-               kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, path);
-               return true;
-             }
-             const int cause = errno;
-             if (cause == ENOENT) return true;
-             glue::set_errno_error(failure, cause, failure_format,
-                                   kestro_vfs_path_dup_display_name(path).c_str());
-             return false;
-           });
-           return true;
-         });
+                       const char* failure_format, const AttributeChange& change) {
+  AttributeChanger changer(job, failure_format, change);
+  if (!recursive) {
+    _kestro_vfs_job_set_total_paths(job, given);
+    for (const auto& path : given) {
+      if (kestro_vfs_job_cancelled(job)) break;
+      changer.change_given(path.get());
+    }
+    return true;
+  }
+  const Trees trees = read_trees(job, given);
+  _kestro_vfs_job_set_total_paths(job, count_items(trees));
+  for (const KestroVfsIoTree& tree : trees) {
+    if (kestro_vfs_job_cancelled(job)) break;
+    changer.change_tree(-1, tree);
+  }
+  return true;
 }
 
 }  // namespace
@@ -132,42 +280,35 @@ bool kestro_vfs_io_jobs_link(KestroVfsJob* job, const KestroVfsPathList& sources
   return true;
 }
 
-bool kestro_vfs_io_jobs_unlink(KestroVfsJob* job, const KestroVfsPathList& paths, GError** error) {
-  const auto trees = collect_trees(job, paths, error);
-  if (!trees) return false;
-
-  constexpr auto kFlags = KESTRO_VFS_IO_OPS_IGNORE_ENOENT | KESTRO_VFS_IO_OPS_KEEP_THUMBNAILS;
-  KestroVfsPathList removed;
-  for_each_path(job, *trees, [&](KestroVfsPath* path) {
-    const auto remove = [path](GError** failure) {
-      return kestro_vfs_io_ops_remove_item(path, kFlags, failure);
-    };
-    if (!kestro_vfs_path_is_root(path) && _kestro_vfs_job_try_or_skip(job, remove))
-      removed.push_back(glue::retain(path));
-    return true;
-  });
-  kestro_vfs_thumbnail_remove_for_paths(removed);
+bool kestro_vfs_io_jobs_unlink(KestroVfsJob* job, const KestroVfsPathList& paths, GError**) {
+  const Trees trees = read_trees(job, paths);
+  _kestro_vfs_job_set_total_paths(job, count_items(trees));
+  remove_trees(job, trees);
   return true;
 }
 
+void kestro_vfs_io_jobs_remove_trees(KestroVfsJob* job, const KestroVfsPathList& paths) {
+  remove_trees(job, read_trees(job, paths));
+}
+
 bool kestro_vfs_io_jobs_chmod(KestroVfsJob* job, const KestroVfsPathList& paths, KestroVfsModeChange folders,
-                              KestroVfsModeChange files, bool recursive, GError** error) {
-  const auto change = [&](const char* file_name, int flags) {
+                              KestroVfsModeChange files, bool recursive, GError**) {
+  const auto change = [&](int folder, const char* name, int flags) {
     struct stat status;
-    if (fstatat(AT_FDCWD, file_name, &status, flags) != 0) return false;
+    if (fstatat(folder, name, &status, flags) != 0) return false;
     if (S_ISLNK(status.st_mode)) return true;
     const auto& wanted = S_ISDIR(status.st_mode) ? folders : files;
-    return fchmodat(AT_FDCWD, file_name, (wanted.mode | (status.st_mode & ~wanted.mask)) & 07777, flags) == 0;
+    return fchmodat(folder, name, (wanted.mode | (status.st_mode & ~wanted.mask)) & 07777, flags) == 0;
   };
-  return change_attributes(job, paths, recursive, _("Failed to change permissions of \"%s\""), change, error);
+  return change_attributes(job, paths, recursive, _("Failed to change permissions of \"%s\""), change);
 }
 
 bool kestro_vfs_io_jobs_chown(KestroVfsJob* job, const KestroVfsPathList& paths, uid_t uid, gid_t gid,
-                              bool recursive, GError** error) {
+                              bool recursive, GError**) {
   const char* failure_format = uid == KESTRO_VFS_KEEP_ID ? _("Failed to change file group of \"%s\"")
                                                          : _("Failed to change file owner of \"%s\"");
-  const auto change = [&](const char* file_name, int flags) {
-    return fchownat(AT_FDCWD, file_name, uid, gid, flags) == 0;
+  const auto change = [&](int folder, const char* name, int flags) {
+    return fchownat(folder, name, uid, gid, flags) == 0;
   };
-  return change_attributes(job, paths, recursive, failure_format, change, error);
+  return change_attributes(job, paths, recursive, failure_format, change);
 }

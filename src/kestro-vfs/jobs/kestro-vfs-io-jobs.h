@@ -20,6 +20,9 @@ bool kestro_vfs_io_jobs_link(KestroVfsJob* job, const KestroVfsPathList& sources
                              const KestroVfsPathList& targets, GError** error);
 bool kestro_vfs_io_jobs_unlink(KestroVfsJob* job, const KestroVfsPathList& paths, GError** error);
 
+// Removes the items for good as unlink does, for the worker of another kind of job.
+void kestro_vfs_io_jobs_remove_trees(KestroVfsJob* job, const KestroVfsPathList& paths);
+
 // These follow a link that they are given, but none that they find below it.
 bool kestro_vfs_io_jobs_chmod(KestroVfsJob* job, const KestroVfsPathList& paths, KestroVfsModeChange folders,
                               KestroVfsModeChange files, bool recursive, GError** error);

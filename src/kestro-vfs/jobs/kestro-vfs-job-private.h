@@ -63,11 +63,16 @@ void _kestro_vfs_job_percent(KestroVfsJob* job, double percent);
 
 // Progress by items: announce the list, then each of its paths in turn before working on it.
 void _kestro_vfs_job_set_total_paths(KestroVfsJob* job, const KestroVfsPathList& paths);
+void _kestro_vfs_job_set_total_paths(KestroVfsJob* job, size_t count);
 void _kestro_vfs_job_process_path(KestroVfsJob* job, const KestroVfsPath* path);
 
 // The questions. An answer "to all" is remembered for the job and comes back as the plain answer; CANCEL
 // has cancelled the job. A message has no closing full stop.
 KestroVfsJobResponse _kestro_vfs_job_ask_overwrite(KestroVfsJob* job, const std::string& message);
+
+// A question that is none of these, with the answers that it allows. Nothing is remembered for it.
+KestroVfsJobResponse _kestro_vfs_job_ask(KestroVfsJob* job, const std::string& message, const char* question,
+                                         KestroVfsJobResponse choices);
 
 // RETRY, CANCEL, YES for "skip it", or 0 when a handler answered something else.
 KestroVfsJobResponse _kestro_vfs_job_ask_skip(KestroVfsJob* job, const std::string& message);

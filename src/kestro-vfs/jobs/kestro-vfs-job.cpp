@@ -313,7 +313,11 @@ void _kestro_vfs_job_percent(KestroVfsJob* job, double percent) {
 }
 
 void _kestro_vfs_job_set_total_paths(KestroVfsJob* job, const KestroVfsPathList& paths) {
-  job->state.total_paths = paths.size();
+  _kestro_vfs_job_set_total_paths(job, paths.size());
+}
+
+void _kestro_vfs_job_set_total_paths(KestroVfsJob* job, size_t count) {
+  job->state.total_paths = count;
   job->state.processed_paths = 0;
 }
 
@@ -323,6 +327,12 @@ void _kestro_vfs_job_process_path(KestroVfsJob* job, const KestroVfsPath* path) 
   const size_t index = s.processed_paths++;
   if (s.total_paths > 0 && index % kPathsPerPercent == 0)
     _kestro_vfs_job_percent(job, 100.0 * index / s.total_paths);
+}
+
+KestroVfsJobResponse _kestro_vfs_job_ask(KestroVfsJob* job, const std::string& message, const char* question,
+                                         KestroVfsJobResponse choices) {
+  if (job->state.cancelled) return kCancel;
+  return ask(job, message, question, choices);
 }
 
 KestroVfsJobResponse _kestro_vfs_job_ask_overwrite(KestroVfsJob* job, const std::string& message) {

@@ -6,8 +6,10 @@
 #include "kestro-vfs/core/kestro-vfs-errors.h"
 #include "kestro-vfs/io/kestro-vfs-io-ops.h"
 #include "kestro-vfs/io/kestro-vfs-io-scan.h"
+#include "kestro-vfs/io/kestro-vfs-io-trash.h"
 #include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/jobs/kestro-vfs-interactive-job.h"
+#include "kestro-vfs/jobs/kestro-vfs-io-jobs.h"
 
 namespace {
 
@@ -18,8 +20,19 @@ struct Node {
   Path path;
   bool is_folder = false;
   guint64 tree_bytes = 0;  // its own and those of all below it
+  int unreadable = 0;      // why the entries of a folder, or the item itself, could not be read
   std::vector<Node> children;
 };
+
+Node node_of(KestroVfsIoTree& tree) {
+  Node node{std::move(tree.path), tree.is_folder(), tree.size, tree.unreadable};
+  node.children.reserve(tree.children.size());
+  for (KestroVfsIoTree& child : tree.children) {
+    node.children.push_back(node_of(child));
+    node.tree_bytes += node.children.back().tree_bytes;
+  }
+  return node;
+}
 
 struct Pair {
   Node source;
@@ -70,6 +83,9 @@ void order_for_overlap(Node& node, KestroVfsPath* target) {
   std::swap(*overlapping, inwards ? node.children.front() : node.children.back());
 }
 
+constexpr int kGiven = -1;
+constexpr int kUnreachable = -2;
+
 // One run of a transfer job, on its worker thread.
 class Transfer {
  public:
@@ -80,7 +96,7 @@ class Transfer {
     glue::Error error;
     if (const auto remaining = rename_or_collect(std::move(pairs), error.out())) {
       for (const Pair& pair : *remaining) {
-        if (Path arrived = transfer(pair.source, pair.target.get(), move_, error.out()))
+        if (Path arrived = transfer(pair.source, kGiven, pair.target.get(), move_, error.out()))
           new_files_.push_back(std::move(arrived));
         keep_first(error);
       }
@@ -111,13 +127,19 @@ class Transfer {
     if (total_bytes_ > 0) _kestro_vfs_job_percent(job_, 100.0 * completed_bytes_ / total_bytes_);
   }
 
-  // Settles the pairs that take no more than a rename, and returns the others with their trees.
+  // Settles the pairs that take no more than a rename, and returns the others with their trees. A source
+  // that cannot be looked at is asked about and the others go on.
   std::optional<std::vector<Pair>> rename_or_collect(std::vector<Pair> pairs, GError** error) {
     std::vector<Pair> remaining;
     for (Pair& pair : pairs) {
       if (cancelled()) return std::nullopt;
       if (move_ && settle_by_rename(pair)) continue;
-      if (!collect(pair.source, error)) return std::nullopt;
+      if (!_kestro_vfs_job_try_or_skip(job_,
+                                       [&](GError** failure) { return collect(pair.source, failure); })) {
+        if (!cancelled()) continue;
+        glue::set_errno_error(error, EINTR);
+        return std::nullopt;
+      }
       order_for_overlap(pair.source, pair.target.get());
       total_bytes_ += pair.source.tree_bytes;
       remaining.push_back(std::move(pair));
@@ -126,65 +148,150 @@ class Transfer {
   }
 
   bool settle_by_rename(const Pair& pair) {
-    glue::Error error;
-    if (Path moved =
-            kestro_vfs_io_ops_move_item(pair.source.path.get(), pair.target.get(), false, error.out())) {
-      new_files_.push_back(std::move(moved));
-      return true;
+    for (;;) {
+      glue::Error error;
+      if (Path moved =
+              kestro_vfs_io_ops_move_item(pair.source.path.get(), pair.target.get(), false, error.out())) {
+        new_files_.push_back(std::move(moved));
+        return true;
+      }
+      // A folder cannot move into itself, and copying is no way around that.
+      if (is(error, G_FILE_ERROR_INVAL)) {
+        keep_first(error);
+        return true;
+      }
+      if (kestro_vfs_io_ops_same_item(pair.source.path.get(), pair.target.get())) return true;
+      if (!is_refusal(pair, error)) return false;
+      if (kestro_vfs_io_trash_is_new_item(pair.target.get()) &&
+          (is(error, G_FILE_ERROR_ACCES) || is(error, G_FILE_ERROR_PERM))) {
+        offer_deletion(pair.source.path.get(), error);
+        return true;
+      }
+      if (_kestro_vfs_job_ask_skip(job_, error.message()) != KESTRO_VFS_JOB_RESPONSE_RETRY) return true;
     }
-    // A folder cannot move into itself, and copying is no way around that.
-    if (is(error, G_FILE_ERROR_INVAL)) {
-      keep_first(error);
-      return true;
+  }
+
+  // Whether a rename failed within one file system for a reason that a copy would not get round: the
+  // source could not be removed after it either, and would be left twice. A move to another file system,
+  // and one that meets an item in its way, goes on as a copy.
+  static bool is_refusal(const Pair& pair, const glue::Error& failure) {
+    // One file system can be mounted in two places, which a rename does not cross either.
+    if (std::string_view(failure.message()).ends_with(g_strerror(EXDEV))) return false;
+    KestroVfsPath* source = pair.source.path.get();
+    KestroVfsPath* target = pair.target.get();
+    if (!kestro_vfs_path_is_local(source) || is(failure, G_FILE_ERROR_NOENT)) return false;
+    if (kestro_vfs_io_trash_is_new_item(target)) return kestro_vfs_io_trash_shares_file_system(source);
+    return kestro_vfs_path_is_local(target) &&
+           (is(failure, G_FILE_ERROR_ACCES) || is(failure, G_FILE_ERROR_PERM)) &&
+           share_file_system(source, kestro_vfs_path_get_parent(target));
+  }
+
+  static bool share_file_system(KestroVfsPath* item, KestroVfsPath* folder) {
+    struct stat item_status;
+    struct stat folder_status;
+    return kestro_vfs_os_lstat(kestro_vfs_path_dup_string(item), item_status) &&
+           kestro_vfs_os_lstat(kestro_vfs_path_dup_string(folder), folder_status) &&
+           item_status.st_dev == folder_status.st_dev;
+  }
+
+  // The system's own words at the end of a message, without the names that it repeats.
+  static std::string reason_of(const glue::Error& error) {
+    const std::string_view message = error.message();
+    const size_t colon = message.rfind(": ");
+    return std::string(colon == std::string_view::npos ? message : message.substr(colon + 2));
+  }
+
+  void offer_deletion(KestroVfsPath* source, const glue::Error& refusal) {
+    auto answer = delete_all_ ? KESTRO_VFS_JOB_RESPONSE_YES
+                  : keep_all_ ? KESTRO_VFS_JOB_RESPONSE_NO
+                              : KestroVfsJobResponse{};
+    if (!answer) {
+      // The refusal names the trash's own name for the item, which means nothing to the user.
+      const std::string message = glue::format(_("\"%s\" cannot be moved to the trash"),
+                                               kestro_vfs_path_dup_display_name(source).c_str()) +
+                                  ": " + reason_of(refusal);
+      answer = _kestro_vfs_job_ask(job_, message, _("Do you want to delete it permanently?"),
+                                   KESTRO_VFS_JOB_RESPONSE_YES | KESTRO_VFS_JOB_RESPONSE_YES_ALL |
+                                       KESTRO_VFS_JOB_RESPONSE_NO | KESTRO_VFS_JOB_RESPONSE_NO_ALL |
+                                       KESTRO_VFS_JOB_RESPONSE_CANCEL);
+      delete_all_ = answer == KESTRO_VFS_JOB_RESPONSE_YES_ALL;
+      keep_all_ = answer == KESTRO_VFS_JOB_RESPONSE_NO_ALL;
     }
-    return kestro_vfs_io_ops_same_item(pair.source.path.get(), pair.target.get());
+    if (answer == KESTRO_VFS_JOB_RESPONSE_YES || delete_all_)
+      kestro_vfs_io_jobs_remove_trees(job_, {glue::retain(source)});
   }
 
   bool collect(Node& node, GError** error) {
-    KestroVfsFileType type;
-    if (!kestro_vfs_io_ops_query_size_and_type(node.path.get(), &node.tree_bytes, &type, error)) return false;
-    // The hint spares the copy of a plain file the check whether it is its own target.
-    _kestro_vfs_path_set_dtype(node.path.get(), type);
-    node.is_folder = type == KESTRO_VFS_FILE_TYPE_DIRECTORY;
-    if (!node.is_folder) return true;
-
-    auto entries = kestro_vfs_io_scan_folder(node.path.get(), nullptr, KESTRO_VFS_IO_SCAN_NONE, error);
-    if (!entries) return false;
-    node.children.reserve(entries->size());
-    for (Path& entry : *entries) {
-      if (cancelled()) {
-        glue::set_errno_error(error, EINTR);
+    glue::Error cause;
+    auto tree = kestro_vfs_io_tree_read_path(node.path.get(), true, &job_->state.cancelled, cause.out());
+    if (!tree) {
+      if (is(cause, G_FILE_ERROR_INTR)) {
+        cause.propagate(error);
         return false;
       }
-      node.children.push_back({std::move(entry)});
-      if (!collect(node.children.back(), error)) return false;
-      node.tree_bytes += node.children.back().tree_bytes;
+      g_set_error(error, cause->domain, cause->code, "%s: %s",
+                  glue::format(_("Failed to determine file info for \"%s\""),
+                               kestro_vfs_path_dup_uri(node.path.get()).c_str())
+                      .c_str(),
+                  cause.message());
+      return false;
     }
+    node = node_of(*tree);
     return true;
   }
 
   // Copies or moves a tree and returns where it arrived. Null without an error means that it was skipped
   // or the job cancelled; an error ends the whole pair.
-  Path transfer(const Node& node, KestroVfsPath* target, bool may_rename, GError** error) {
+  // `source_folder` holds the source of a move, so that it is removed where it was read and never through
+  // a link that has taken a folder's place since: kGiven for a given source, which goes by its path, and
+  // kUnreachable where the folder could not be opened, which leaves the source.
+  Path transfer(const Node& node, int source_folder, KestroVfsPath* target, bool may_rename, GError** error) {
     if (cancelled()) return nullptr;
     _kestro_vfs_job_info_message(
         job_, kestro_vfs_path_dup_display_name(kestro_vfs_path_is_trash(target) ? node.path.get() : target));
 
     const guint64 bytes_when_done = completed_bytes_ + node.tree_bytes;
     const Arrival arrival = place(node, target, may_rename, error);
-    if (arrival.path && !arrival.whole && !transfer_children(node, arrival.path.get(), may_rename, error))
+    bool complete = true;
+    if (arrival.path && !arrival.whole &&
+        !transfer_children(node, source_folder, arrival.path.get(), may_rename, complete, error))
       return nullptr;
-    if (arrival.path && move_ && !arrival.renamed) remove_source(node, arrival.whole);
+    // A source folder goes only once all that it held has arrived.
+    if (arrival.path && move_ && !arrival.renamed && complete)
+      remove_source(node, source_folder, arrival.whole);
 
     // What was renamed or skipped has reported no bytes.
     if (!cancelled() && completed_bytes_ < bytes_when_done) advance(bytes_when_done - completed_bytes_);
     return arrival.path;
   }
 
-  bool transfer_children(const Node& node, KestroVfsPath* folder, bool may_rename, GError** error) {
-    for (const Node& child : node.children) {
+  // Clears `complete` when entries that could not be read were skipped.
+  bool transfer_children(const Node& node, int source_folder, KestroVfsPath* folder, bool may_rename,
+                         bool& complete, GError** error) {
+    Node reread;
+    const Node* source = &node;
+    while (source->is_folder && source->unreadable) {
+      const std::string message = glue::format(_("Failed to copy \"%s\" to \"%s\""),
+                                               kestro_vfs_io_ops_display_name(node.path.get()).c_str(),
+                                               kestro_vfs_io_ops_display_name(folder).c_str()) +
+                                  ": " + g_strerror(source->unreadable);
+      if (_kestro_vfs_job_ask_skip(job_, message) != KESTRO_VFS_JOB_RESPONSE_RETRY) {
+        complete = false;
+        return true;
+      }
+      reread = Node{node.path};
+      if (!collect(reread, nullptr)) {
+        complete = false;
+        return true;
+      }
+      total_bytes_ += reread.tree_bytes;
+      source = &reread;
+    }
+    const glue::Fd inside = move_ ? open_source_folder(node, source_folder) : glue::Fd();
+    for (const Node& child : source->children) {
       glue::Error stop;
-      transfer(child, target_of(child, folder).get(), may_rename, stop.out());
+      transfer(child, inside ? inside.get() : kUnreachable, target_of(child, folder).get(), may_rename,
+               stop.out());
       if (stop || cancelled()) {
         stop.propagate(error);
         return false;
@@ -236,16 +343,42 @@ class Transfer {
             replace};
   }
 
-  void remove_source(const Node& node, bool with_children) {
-    if (with_children) {
+  static glue::Fd open_source_folder(const Node& node, int source_folder) {
+    if (source_folder == kUnreachable) return glue::Fd();
+    if (source_folder != kGiven)
+      return kestro_vfs_os_open_folder_at(source_folder, kestro_vfs_path_get_name(node.path.get()));
+    const auto file_name = kestro_vfs_io_ops_local_name(node.path.get(), nullptr);
+    return file_name ? kestro_vfs_os_open_folder(*file_name) : glue::Fd();
+  }
+
+  // The copy read the source by its path, so it goes only while its folder and its path agree on what it
+  // is: after a link took a folder's place, the path leads elsewhere.
+  static bool still_named_by_path(const Node& node, int source_folder) {
+    if (source_folder == kGiven) return true;
+    const auto file_name = kestro_vfs_io_ops_local_name(node.path.get(), nullptr);
+    struct stat by_path;
+    struct stat in_folder;
+    return file_name && kestro_vfs_os_lstat(*file_name, by_path) &&
+           fstatat(source_folder, kestro_vfs_path_get_name(node.path.get()), &in_folder,
+                   AT_SYMLINK_NOFOLLOW) == 0 &&
+           by_path.st_dev == in_folder.st_dev && by_path.st_ino == in_folder.st_ino;
+  }
+
+  void remove_source(const Node& node, int source_folder, bool with_children) {
+    if (with_children && node.is_folder) {
+      const glue::Fd inside = open_source_folder(node, source_folder);
       for (const Node& child : node.children) {
         if (cancelled()) return;
-        remove_source(child, true);
+        remove_source(child, inside ? inside.get() : kUnreachable, true);
       }
     }
+    if (source_folder == kUnreachable || !still_named_by_path(node, source_folder)) return;
     _kestro_vfs_job_try_or_skip(job_, [&](GError** error) {
+      constexpr auto kFlags = KESTRO_VFS_IO_OPS_IGNORE_ENOENT;
       glue::Error cause;
-      if (kestro_vfs_io_ops_remove_item(node.path.get(), KESTRO_VFS_IO_OPS_IGNORE_ENOENT, cause.out()))
+      if (source_folder == kGiven ? kestro_vfs_io_ops_remove_item(node.path.get(), kFlags, cause.out())
+                                  : kestro_vfs_io_ops_remove_at(source_folder, node.path.get(),
+                                                                node.is_folder, 0, kFlags, cause.out()))
         return true;
       // A folder stays for the sake of its skipped entries. "Not empty" has no error code of its own.
       if (is(cause, G_FILE_ERROR_FAILED) && holds_entries(node)) return true;
@@ -260,6 +393,8 @@ class Transfer {
   guint64 completed_bytes_ = 0;
   KestroVfsPathList new_files_;
   glue::Error first_error_;
+  bool delete_all_ = false;  // what cannot go to the trash
+  bool keep_all_ = false;
 };
 
 }  // namespace

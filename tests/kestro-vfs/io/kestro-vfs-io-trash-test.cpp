@@ -45,6 +45,59 @@ TEST_F(Trash, NamesakesGetNumberedHandlesAndKeepTheirNames) {
   for (const auto& info : infos) EXPECT_STREQ(info->display_name, "ä b.txt");
 }
 
+TEST_F(Trash, NamesTooLongForTheirRecordsGetShorterHandlesAndComeBackWhole) {
+  std::string accents;
+  for (int i = 0; i < 125; ++i) accents += "é";
+  for (const std::string& name :
+       {std::string(246, 'x') + ".txt", std::string(251, 'y') + ".txt", accents + ".txt",
+        std::string(255, 'z'), std::string(255, '\xff'), std::string(250, ' ') + ".txt~"}) {
+    std::vector<std::string> uris;
+    for (const char* content : {"1", "2"}) uris.push_back(trash(write_file(name, content)));
+    ASSERT_EQ(uris.size(), 2u);
+    ASSERT_NE(uris[0], "") << name;
+    ASSERT_NE(uris[0], uris[1]);
+    for (const std::string& record : list_folder(records)) {
+      EXPECT_LE(record.size(), 255u);
+      const bool text = g_utf8_validate(name.data(), name.size(), nullptr);
+      EXPECT_TRUE(!text || g_utf8_validate(record.data(), record.size(), nullptr)) << record;
+      EXPECT_TRUE(!name.ends_with(".txt") || record.ends_with(".txt.trashinfo")) << record;
+    }
+    for (const std::string& uri : uris) {
+      EXPECT_EQ(original_of(uri), path(name));
+      EXPECT_EQ(vfs_info(uri)->display_name, glue::take_string(g_filename_display_name(name.c_str())));
+    }
+    run_job(start_move(uris[1], name));
+    EXPECT_EQ(read_file(name), "2");
+    run_job(kestro_vfs_unlink_file(vfs_path("trash:///").get(), nullptr));
+    EXPECT_THAT(list_folder(records), ElementsAre());
+    EXPECT_THAT(list_folder(files), ElementsAre());
+  }
+}
+
+TEST_F(Trash, WhatCannotBeRenamedIntoItIsNeverCopiedButMayBeDeleted) {
+  const Tree tree{{"f", "1"}, {"sub/g", "2"}};
+  write_tree("ro/tree", tree);
+  make_folder("ro/empty");
+  write_tree("far/tree", tree);
+  drop_privileges();
+  // Moving a folder to another parent rewrites its "..", which these forbid.
+  for (const char* name : {"ro/tree", "ro/empty", "far/tree"}) chmod(path(name).c_str(), 0555);
+
+  const auto report =
+      run_job(kestro_vfs_move_files(vfs_paths({"ro/tree", "ro/empty", "far/tree"}),
+                                    vfs_paths({"trash:///a", "trash:///b", "trash:///c"}), nullptr),
+              {kNo, kYes, kYesAll});
+  EXPECT_THAT(report.questions,
+              ElementsAre("\"tree\" cannot be moved to the trash: Permission denied.\n\nDo you want to "
+                          "delete it permanently?",
+                          HasSubstr("\"empty\" cannot be moved"), HasSubstr("remove \"sub\"")));
+  EXPECT_EQ(read_tree("ro/tree"), tree);
+  EXPECT_FALSE(exists("ro/empty"));
+  // From another file system a copy is the only way in, and what cannot be removed stays where it was too.
+  EXPECT_EQ(read_tree(files + "/tree"), tree);
+  EXPECT_THAT(list_folder(files), ElementsAre("tree"));
+}
+
 TEST_F(Trash, TreesGoInAndComeBackOnEitherFileSystem) {
   const Tree tree{{"f", "1"}, {"sub/link", "-> ../f"}, {"none/", ""}};
   for (const std::string name : {"d", "far/d"}) {

@@ -61,10 +61,48 @@ TEST_F(Operations, UnlinkAsksAboutWhatResistsAndCanRetry) {
   write_file("a/f");
   drop_privileges();
   chmod("a", 0555);
-  EXPECT_THAT(run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr), {kYes, kYes}).questions,
-              ElementsAre(HasSubstr("Failed to remove \"f\": Permission denied"), HasSubstr("remove \"a\"")));
+  // The folder stays for the sake of what was skipped, which is all there is to say.
+  EXPECT_THAT(run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr), {kYes}).questions,
+              ElementsAre(HasSubstr("Failed to remove \"f\": Permission denied")));
   run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr),
           [](auto&) { return chmod("a", 0755), kRetry; });
+  EXPECT_FALSE(exists("a"));
+}
+
+TEST_F(Operations, UnlinkRemovesAllItCanAroundWhatResists) {
+  write_tree("s", {{"a/f", ""}, {"closed/f", ""}, {"open/shut/f", ""}, {"open/g", ""}, {"b", ""}});
+  drop_privileges();
+  chmod("s/closed", 0);
+  chmod("s/open/shut", 0);
+  const auto report =
+      run_job(kestro_vfs_unlink_files(vfs_paths({"s/a", "s/closed", "s/open", "s/gone", "s/b"}), nullptr),
+              {kYes, kYes});
+  EXPECT_THAT(report.questions, ElementsAre(HasSubstr("Failed to remove \"closed\": Permission denied"),
+                                            HasSubstr("Failed to remove \"shut\": Permission denied")));
+  EXPECT_THAT(list_folder("s"), ElementsAre("closed", "open"));
+  EXPECT_THAT(list_folder("s/open"), ElementsAre("shut"));
+}
+
+TEST_F(Operations, TreesDeeperThanANameCanReach) {
+  write_deep_tree("a");
+  run_job(start_chmod("a", 0777, 0700, 0600, true));
+  EXPECT_EQ(deep_status("a")->st_mode & ALLPERMS, 0600u);
+  EXPECT_EQ(deep_status("a", kDeepLevels - 1, std::string(100, 'd').c_str())->st_mode & ALLPERMS, 0700u);
+
+  // Also from a folder whose own name is too long.
+  std::string near_bottom = "a";
+  for (int level = 1; level < kDeepLevels; ++level) near_bottom += "/" + std::string(100, 'd');
+  for (const auto& [top, folders] : {std::pair{std::string("a"), kDeepLevels}, {near_bottom, 1}}) {
+    const auto job = kestro_vfs_deep_count(vfs_path(top).get(), KESTRO_VFS_DEEP_COUNT_FLAGS_NONE, nullptr);
+    std::array<guint, 2> files_folders{};
+    glue::on(job.get(), "status-ready", [&](guint64, guint files, guint counted, guint) {
+      files_folders = {files, counted};
+    });
+    EXPECT_EQ(run_job(job).error, "");
+    EXPECT_THAT(files_folders, ElementsAre(1, folders)) << top.size();
+  }
+
+  run_job(kestro_vfs_unlink_file(vfs_path("a").get(), nullptr));
   EXPECT_FALSE(exists("a"));
 }
 
@@ -79,6 +117,18 @@ TEST_F(Operations, ChmodFollowsOnlyTheLinkItIsGiven) {
   run_job(start_chmod("a", 0070, 0, 0, false));
   EXPECT_EQ((std::array{mode_of("a"), mode_of("a/sub"), mode_of("outside")}),
             (std::array{0700u, 0750u, 0604u}));
+}
+
+TEST_F(Operations, ChmodAsksAboutAFolderThatItCannotReadAndGoesOn) {
+  write_tree("a", {{"shut/f", ""}, {"open/f", ""}});
+  drop_privileges();
+  chmod("a/shut", 0300);
+  chmod("a/shut/f", 0644);
+  EXPECT_THAT(run_job(start_chmod("a", 0777, 0700, 0600, true), {kYes}).questions,
+              ElementsAre(HasSubstr("Failed to change permissions of \"shut\": Permission denied")));
+  EXPECT_EQ((std::array{mode_of("a"), mode_of("a/shut"), mode_of("a/open"), mode_of("a/open/f")}),
+            (std::array{0700u, 0700u, 0700u, 0600u}));
+  EXPECT_EQ(mode_of("a/shut/f"), 0644u);
 }
 
 TEST_F(Operations, ChownChangesLinksThemselvesAndAsksWhenRefused) {

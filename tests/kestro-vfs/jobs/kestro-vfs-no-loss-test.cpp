@@ -139,9 +139,9 @@ class NoLoss : public VfsTest {
   }
 
   // Runs the job with random answers, cancels and write failures. Returns the real names of the targets
-  // that the user let be replaced.
+  // that the user let be replaced, and notes whether the user let the source be deleted for good.
   std::vector<std::string> run_randomly(const std::function<glue::Ref<KestroVfsJob>()>& start,
-                                        const std::string& real_target) {
+                                        const std::string& real_target, bool& deletion_allowed) {
     std::vector<std::string> confirmed;
     limit_file_size(below(4) ? -1 : 1000);
     const auto job = start();
@@ -155,6 +155,8 @@ class NoLoss : public VfsTest {
       const auto answer = any_of<KestroVfsJobResponse>({kYes, kYes, kYes, kYesAll, kNo, kNoAll, kCancel});
       if (answer == kYes && question.starts_with("replace "))
         confirmed.push_back(real_name(path(question.substr(strlen("replace ")))));
+      else if (question.ends_with("delete it permanently?"))
+        deletion_allowed = deletion_allowed || answer == kYes || answer == kYesAll;
       else if (answer == kYes || answer == kYesAll)
         confirmed.push_back(real_target);
       return answer;
@@ -184,11 +186,12 @@ class NoLoss : public VfsTest {
       if (operation == kUnlink) return kestro_vfs_unlink_file(vfs_path(source).get(), nullptr);
       return (operation == kCopy ? start_copy : operation == kLink ? start_link : start_move)(source, target);
     };
-    const auto confirmed = run_randomly(start, real_target);
+    bool deletion_allowed = operation == kUnlink;
+    const auto confirmed = run_randomly(start, real_target, deletion_allowed);
     const Tree after = snapshot();
 
     const auto may_go = [&](const std::string& name, const std::string& content) {
-      if (operation == kUnlink) return is_at_or_below(name, real_source);
+      if (deletion_allowed) return is_at_or_below(name, real_source);
       if (content == source_content) return false;
       if (std::none_of(confirmed.begin(), confirmed.end(),
                        [&](auto& top) { return is_at_or_below(name, top); }))

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include "support/jobs.h"
 
@@ -248,12 +250,95 @@ TEST_F(Transfer, ABusySourceFolderIsNotPassedOverInSilence) {
   EXPECT_THAT(run_job(start_move("far", "near"), {kYes}).questions, ElementsAre(HasSubstr("busy")));
 }
 
-TEST_F(Transfer, ACollectErrorStopsEverything) {
-  write_file("a");
+TEST_F(Transfer, ACopyOrMoveTakesAllThatItCanReadAndNamesWhatItCannot) {
+  write_tree("a", {{"ok", "1"}, {"secret", "2"}, {"shut/f", "3"}, {"deeper/x", "4"}, {"listed/f", "5"}});
+  drop_privileges();
+  chmod("a/secret", 0);
+  chmod("a/shut", 0);
+  chmod("a/listed", 0444);  // its names can be read, but nothing behind them
   const auto report =
-      run_job(kestro_vfs_copy_files(vfs_paths({"a", "missing"}), vfs_paths({"b", "c"}), nullptr));
-  EXPECT_EQ(report.error, "Failed to determine file info for \"file://missing\": No such file or directory");
+      run_job(kestro_vfs_copy_files(vfs_paths({"missing", "a"}), vfs_paths({"c", "b"}), nullptr),
+              {kYes, kYes, kYes, kYes});
+  EXPECT_THAT(
+      report.questions,
+      testing::UnorderedElementsAre(
+          HasSubstr("Failed to determine file info for \"file://missing\": No such file or directory"),
+          HasSubstr("Failed to open \"a/secret\" for reading"),
+          HasSubstr("Failed to copy \"a/shut\" to \"b/shut\": Permission denied"),
+          HasSubstr("Failed to determine file info for \"a/listed/f\"")));
+  EXPECT_EQ(report.error, "");
+  EXPECT_THAT(list_folder("b"), ElementsAre("deeper", "listed", "ok", "shut"));
+  EXPECT_EQ(read_file("b/deeper/x"), "4");
+  EXPECT_FALSE(exists("c"));
+
+  // A move takes away only what has arrived, and no folder that still holds what it could not read.
+  run_job(start_move("a", "far/a"), {kYes, kYes, kYes});
+  EXPECT_THAT(list_folder("far/a"), ElementsAre("deeper", "listed", "ok", "shut"));
+  EXPECT_THAT(list_folder("a"), ElementsAre("listed", "secret", "shut"));
+  chmod("a/shut", 0700);
+  EXPECT_EQ(read_file("a/shut/f"), "3");
+}
+
+TEST_F(Transfer, AMoveThatOneFileSystemRefusesIsNeverTurnedIntoACopy) {
+  const Tree tree{{"f", "1"}, {"sub/g", "2"}};
+  write_tree("ro/tree", tree);
+  make_folder("to");
+  drop_privileges();
+  chmod("ro/tree", 0555);  // moving it elsewhere would rewrite its ".."
+  EXPECT_THAT(run_job(start_move("ro/tree", "to/tree"), {kYes}).questions,
+              ElementsAre(HasSubstr("Failed to move \"ro/tree\" to \"to/tree\": Permission denied")));
+  EXPECT_EQ(read_tree("ro/tree"), tree);
+  EXPECT_THAT(list_folder("to"), IsEmpty());
+}
+
+TEST_F(Transfer, AMoveNeverRemovesThroughALinkThatTookAFoldersPlace) {
+  write_tree("", {{"a/sub/f", "2"},
+                  {"a/sub/g", "3"},
+                  {"far/a/sub/f", "old"},
+                  {"far/a/sub/g", "old"},
+                  {"outside/f", "keep"}});
+  // At the first question, whichever entry it is about, the folder gives way to a link to another. Only
+  // "f" is replaced, and then read through the link.
+  bool swapped = false;
+  run_job(start_move("a", "far/a"), [&](const std::string& question) {
+    if (!std::exchange(swapped, true)) {
+      rename(path("a/sub").c_str(), path("a/moved").c_str());
+      symlink(path("outside").c_str(), path("a/sub").c_str());
+    }
+    return question.ends_with("/f") ? kYes : kNo;
+  });
+  EXPECT_EQ(read_file("outside/f"), "keep");
+  EXPECT_EQ(read_file("a/moved/f"), "2");
+}
+
+TEST_F(Transfer, SpecialFilesAndLinkLoopsCrossFileSystemsWithoutHanging) {
+  const Tree links{{"loop", "-> loop"}, {"dangling", "-> gone"}, {"circle/back", "-> .."}};
+  write_tree("a", links);
+  mkfifo(path("a/fifo").c_str(), 0600);
+  const glue::Fd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{.sun_family = AF_UNIX};
+  const std::string socket_name = path("a/socket");
+  ASSERT_LT(socket_name.size(), sizeof address.sun_path);
+  socket_name.copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(listener.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  EXPECT_THAT(run_job(start_move("a", "far/a"), {kYes}).questions,
+              ElementsAre(HasSubstr("Special files cannot be copied")));
+  Tree arrived = links;
+  arrived["fifo"] = "<special>";
+  EXPECT_EQ(read_tree("far/a"), arrived);
+  EXPECT_TRUE(S_ISFIFO(status_of("far/a/fifo").st_mode));
+  EXPECT_THAT(list_folder("a"), ElementsAre("socket"));
+}
+
+TEST_F(Transfer, TreesDeeperThanANameCanReachAreCopiedAndMovedWhole) {
+  write_deep_tree("a");
+  EXPECT_EQ(run_job(start_copy("a", "b")).error, "");
+  EXPECT_EQ(read_deep_file("b"), "deep");
+  EXPECT_EQ(run_job(start_move("b", "far/b")).error, "");
+  EXPECT_EQ(read_deep_file("far/b"), "deep");
   EXPECT_FALSE(exists("b"));
+  EXPECT_EQ(read_deep_file("a"), "deep");
 }
 
 TEST_F(Transfer, SetIdBitsSurviveOnlyWithTheirOwnerOrGroup) {
