@@ -76,6 +76,23 @@ TEST_F(FileWork, CopyThenMoveOverTheCopy) {
   await_folder("to");
 }
 
+// Another program offers two files of one name as cut; the second meets what the first became.
+TEST_F(FileWork, APasteNeverReplacesWhatItBroughtItself) {
+  test::write_file("a/x", "a");
+  test::write_file("b/x", "b");
+  const std::string cut = "cut\nfile://" + test::path("a/x") + "\nfile://" + test::path("b/x");
+  test::spawn({"xclip", "-selection", "clipboard", "-t", "x-special/gnome-copied-files",
+               test::write_file("offer", cut)});
+  go_to("to");
+  program->press("ctrl+v");
+  await_message();
+  program->press("Return");
+  EXPECT_TRUE(disappears("a/x"));
+  EXPECT_TRUE(comes_to_hold("to/x", "a"));
+  await_folder("to");
+  EXPECT_EQ(test::read_file("b/x"), "b");
+}
+
 TEST_F(FileWork, TrashAndRestore) {
   program->press("ctrl+a Delete");
   ASSERT_TRUE(disappears("from/notes.memo"));

@@ -1,6 +1,7 @@
 #include "kestro-vfs/jobs/kestro-vfs-transfer-job.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
@@ -129,6 +130,7 @@ class Transfer {
     glue::Error error;
     if (Path moved =
             kestro_vfs_io_ops_move_item(pair.source.path.get(), pair.target.get(), false, error.out())) {
+      made_.emplace(moved, true);
       new_files_.push_back(std::move(moved));
       return true;
     }
@@ -172,6 +174,7 @@ class Transfer {
 
     const guint64 bytes_when_done = completed_bytes_ + node.tree_bytes;
     const Arrival arrival = place(node, target, may_rename, error);
+    if (arrival.path) made_.emplace(arrival.path, arrival.whole);
     if (arrival.path && !arrival.whole && !transfer_children(node, arrival.path.get(), may_rename, error))
       return nullptr;
     if (arrival.path && move_ && !arrival.renamed) remove_source(node, arrival.whole);
@@ -209,12 +212,29 @@ class Transfer {
         break;
       }
       const bool collided = is(cause, G_FILE_ERROR_EXIST) && !replace;
+      if (collided && made_here(target)) {
+        _kestro_vfs_job_ask_skip_only(
+            job_, glue::format(_("The file \"%s\" came from this same operation and cannot be replaced"),
+                               kestro_vfs_io_ops_display_name(target).c_str()));
+        break;
+      }
       const auto answer = collided ? _kestro_vfs_job_ask_replace(job_, node.path.get(), target)
                                    : _kestro_vfs_job_ask_skip(job_, cause.message());
       replace = collided && answer == KESTRO_VFS_JOB_RESPONSE_YES;
       if (!replace && answer != KESTRO_VFS_JOB_RESPONSE_RETRY) break;
     }
     return {};
+  }
+
+  // Whether the job has put the item there itself, alone or with the tree that it lies in. Replacing it
+  // would destroy what an earlier source brought.
+  bool made_here(KestroVfsPath* target) const {
+    bool itself = true;
+    for (KestroVfsPath* path = target; path; path = kestro_vfs_path_get_parent(path), itself = false) {
+      const auto made = made_.find(path);
+      if (made != made_.end() && (itself || made->second)) return true;
+    }
+    return false;
   }
 
   // Clears `may_rename` on finding that renames do not lead there, which spares the children the attempt.
@@ -260,6 +280,8 @@ class Transfer {
   guint64 completed_bytes_ = 0;
   KestroVfsPathList new_files_;
   glue::Error first_error_;
+  // What arrived, and whether everything below it came with it.
+  std::unordered_map<Path, bool, KestroVfsPathHash, KestroVfsPathEqual> made_;
 };
 
 }  // namespace
@@ -288,7 +310,13 @@ glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new(const KestroVfsPathList& sou
       _kestro_vfs_set_g_error_not_supported(error);
       return nullptr;
     }
-    if (!move || !kestro_vfs_path_equal(source.get(), target.get())) s.pairs.push_back({{source}, target});
+    if (move && kestro_vfs_path_equal(source.get(), target.get())) continue;
+    // A source given twice is done once: a second move would find it gone, a second copy its own copy.
+    const bool repeated = std::ranges::any_of(s.pairs, [&](const Pair& pair) {
+      return kestro_vfs_path_equal(pair.source.path.get(), source.get()) &&
+             (move || kestro_vfs_path_equal(pair.target.get(), target.get()));
+    });
+    if (!repeated) s.pairs.push_back({{source}, target});
   }
   return job;
 }
