@@ -93,6 +93,20 @@ TEST_F(FileWork, APasteNeverReplacesWhatItBroughtItself) {
   EXPECT_EQ(test::read_file("b/x"), "b");
 }
 
+// Names are bytes: this one is not UTF-8, and the new names keep its bytes.
+TEST_F(FileWork, DuplicatesAndLinksOfANameThatIsNotText) {
+  const std::string name = "caf\xe9";
+  test::write_file("to/" + name, "beans");
+  go_to("to");
+  program->press("ctrl+a ctrl+c alt+e p p Return");  // "p" goes to Paste first
+  EXPECT_TRUE(comes_to_hold("to/copy of " + name, "beans"));
+  program->press("ctrl+v");
+  EXPECT_TRUE(comes_to_hold("to/another copy of " + name, "beans"));
+  program->press("alt+e k");
+  EXPECT_TRUE(comes_to_hold("to/link to another copy of " + name, "beans"));
+  await_folder("to");
+}
+
 TEST_F(FileWork, TrashAndRestore) {
   program->press("ctrl+a Delete");
   ASSERT_TRUE(disappears("from/notes.memo"));
