@@ -79,7 +79,9 @@ class Transfer {
   void run(std::vector<Pair> pairs) {
     _kestro_vfs_job_info_message(job_, _("Collecting files..."));
     glue::Error error;
-    if (const auto remaining = rename_or_collect(std::move(pairs), error.out())) {
+    const auto remaining = rename_or_collect(std::move(pairs), error.out());
+    for (const Path& renamed : new_files_) made_.emplace(renamed, true);
+    if (remaining) {
       for (const Pair& pair : *remaining) {
         if (Path arrived = transfer(pair.source, pair.target.get(), move_, error.out()))
           new_files_.push_back(std::move(arrived));
@@ -130,7 +132,6 @@ class Transfer {
     glue::Error error;
     if (Path moved =
             kestro_vfs_io_ops_move_item(pair.source.path.get(), pair.target.get(), false, error.out())) {
-      made_.emplace(moved, true);
       new_files_.push_back(std::move(moved));
       return true;
     }
@@ -174,7 +175,6 @@ class Transfer {
 
     const guint64 bytes_when_done = completed_bytes_ + node.tree_bytes;
     const Arrival arrival = place(node, target, may_rename, error);
-    if (arrival.path) made_.emplace(arrival.path, arrival.whole);
     if (arrival.path && !arrival.whole && !transfer_children(node, arrival.path.get(), may_rename, error))
       return nullptr;
     if (arrival.path && move_ && !arrival.renamed) remove_source(node, arrival.whole);
@@ -204,7 +204,10 @@ class Transfer {
       if (move_ && kestro_vfs_io_ops_same_item(node.path.get(), target)) break;
       glue::Error cause;
       Arrival arrival = attempt(node, target, replace, may_rename, cause);
-      if (arrival.path) return arrival;
+      if (arrival.path) {
+        made_.emplace(arrival.path, arrival.whole);
+        return arrival;
+      }
       completed_bytes_ = bytes_before;
 
       if (is(cause, G_FILE_ERROR_NOSPC)) {
@@ -276,12 +279,12 @@ class Transfer {
 
   KestroVfsJob* job_;
   bool move_;
+  // What arrived, and whether everything below it came with it.
+  std::unordered_map<Path, bool, KestroVfsPathHash, KestroVfsPathEqual> made_;
   guint64 total_bytes_ = 0;
   guint64 completed_bytes_ = 0;
   KestroVfsPathList new_files_;
   glue::Error first_error_;
-  // What arrived, and whether everything below it came with it.
-  std::unordered_map<Path, bool, KestroVfsPathHash, KestroVfsPathEqual> made_;
 };
 
 }  // namespace
