@@ -76,11 +76,13 @@ TEST_F(FileWork, CopyThenMoveOverTheCopy) {
   await_folder("to");
 }
 
-// Another program offers two files of one name as cut; the second meets what the first became.
+// Another program offers two files of one name as cut, one of them twice; the second meets what the first
+// became, and the third is the first again.
 TEST_F(FileWork, APasteNeverReplacesWhatItBroughtItself) {
   test::write_file("a/x", "a");
   test::write_file("b/x", "b");
-  const std::string cut = "cut\nfile://" + test::path("a/x") + "\nfile://" + test::path("b/x");
+  std::string cut = "cut";
+  for (const char* name : {"a/x", "b/x", "a/x"}) cut += "\nfile://" + test::path(name);
   test::spawn({"xclip", "-selection", "clipboard", "-t", "x-special/gnome-copied-files",
                test::write_file("offer", cut)});
   go_to("to");
