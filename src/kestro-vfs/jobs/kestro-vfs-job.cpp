@@ -340,9 +340,12 @@ KestroVfsJobResponse _kestro_vfs_job_ask_skip(KestroVfsJob* job, const std::stri
   return answer == kYes || answer == kCancel || answer == kRetry ? answer : KestroVfsJobResponse{};
 }
 
-KestroVfsJobResponse _kestro_vfs_job_ask_skip_only(KestroVfsJob* job, const std::string& message) {
+KestroVfsJobResponse _kestro_vfs_job_ask_skip_own(KestroVfsJob* job, KestroVfsPath* target) {
   if (job->state.cancelled) return kCancel;
   if (job->state.skip_all) return kYes;
+  const std::string message =
+      glue::format(_("The file \"%s\" came from this same operation and cannot be replaced"),
+                   kestro_vfs_io_ops_display_name(target).c_str());
   const auto answer = ask(job, message, _("Do you want to skip it?"), kSkipOnlyChoices);
   job->state.skip_all = answer == kYesAll;
   return answer == kCancel ? kCancel : kYes;

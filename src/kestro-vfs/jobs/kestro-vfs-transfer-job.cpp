@@ -216,9 +216,7 @@ class Transfer {
       }
       const bool collided = is(cause, G_FILE_ERROR_EXIST) && !replace;
       if (collided && made_here(target)) {
-        _kestro_vfs_job_ask_skip_only(
-            job_, glue::format(_("The file \"%s\" came from this same operation and cannot be replaced"),
-                               kestro_vfs_io_ops_display_name(target).c_str()));
+        _kestro_vfs_job_ask_skip_own(job_, target);
         break;
       }
       const auto answer = collided ? _kestro_vfs_job_ask_replace(job_, node.path.get(), target)
