@@ -288,7 +288,9 @@ TEST_P(StandardView, AMenuActsOnlyOnTheFilesItWasOpenedForThatStillExist) {
     shown->click_on("d/b.txt", 3);
     EXPECT_TRUE(test::run_until([&] { return !answer; }));
     EXPECT_EQ(sensitive_with_b_gone, sensitive);
-    if (opened_for.size() > 1) EXPECT_TRUE(test::run_until([] { return !test::exists("d/c.png"); }));
+    if (opened_for.size() > 1) {
+      EXPECT_TRUE(test::run_until([] { return !test::exists("d/c.png"); }));
+    }
     test::settle();
     EXPECT_TRUE(test::exists("d/a.txt"));
   }
