@@ -27,17 +27,13 @@ struct Operation {
   JobFunction start;
   const char* icon_name;
   const char* title;
-  const char* failure = nullptr;  // for a pair of items that it refuses
 };
 
-constexpr Operation kCopy{kestro_vfs_copy_files, "stock_folder-copy", N_("Copying files..."),
-                          N_("Failed to copy \"%s\" to \"%s\"")};
-constexpr Operation kLink{kestro_vfs_link_files, "stock_link", N_("Creating symbolic links..."),
-                          N_("Failed to link \"%s\" to \"%s\"")};
-constexpr Operation kMove{kestro_vfs_move_files, "stock_folder-move", N_("Moving files..."),
-                          N_("Failed to move \"%s\" to \"%s\"")};
-constexpr Operation kTrash{kestro_vfs_move_files, "gnome-fs-trash-full", N_("Moving files into the trash..."),
-                           N_("Failed to move \"%s\" to \"%s\"")};
+constexpr Operation kCopy{kestro_vfs_copy_files, "stock_folder-copy", N_("Copying files...")};
+constexpr Operation kLink{kestro_vfs_link_files, "stock_link", N_("Creating symbolic links...")};
+constexpr Operation kMove{kestro_vfs_move_files, "stock_folder-move", N_("Moving files...")};
+constexpr Operation kTrash{kestro_vfs_move_files, "gnome-fs-trash-full",
+                           N_("Moving files into the trash...")};
 constexpr Operation kRestore{kestro_vfs_move_files, "stock_folder-move", N_("Restoring files...")};
 constexpr Operation kDelete{without_targets<kestro_vfs_unlink_files>, "stock_delete",
                             N_("Deleting files...")};
@@ -107,9 +103,7 @@ void launch_into(KestroApplication* self, const KestroParent& parent, const Oper
   for (const auto& source : sources) {
     if (kestro_vfs_path_is_root(source.get())) {
       glue::Error error;
-      glue::set_errno_error(error.out(), EINVAL, _(operation.failure),
-                            kestro_vfs_path_dup_display_name(source.get()).c_str(),
-                            kestro_vfs_path_dup_display_name(folder).c_str());
+      glue::set_errno_error(error.out(), EINVAL);
       return show_launch_error(parent, error);
     }
     targets.push_back(kestro_vfs_path_relative(folder, target_name(source.get())));

@@ -130,9 +130,7 @@ TEST_F(Application, TheRootCannotBeASource) {
   kestro_application_move_into(application.get(), nullptr, test::vfs_paths({"a", "/"}),
                                test::vfs_path(test::make_folder("target")).get(), nullptr);
   EXPECT_FALSE(kestro_application_has_windows(application.get()));
-  EXPECT_THAT(dialogs.texts(),
-              ElementsAre(HasSubstr(
-                  "Failed to launch operation.\nFailed to move \"/\" to \"target\": Invalid argument.")));
+  EXPECT_THAT(dialogs.texts(), ElementsAre(HasSubstr("Failed to launch operation.\nInvalid argument.")));
 }
 
 TEST_F(Application, ItemsLeaveTheTrashUnderTheirOriginalNameIfThatIsAName) {
