@@ -28,8 +28,15 @@ std::string file_stem(const KestroLink& link) {
   return glue::take_string(g_filename_from_utf8(stem.c_str(), -1, nullptr, nullptr, nullptr));
 }
 
-bool create_empty(const std::string& file_name) {
-  return static_cast<bool>(glue::Fd(open(file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)));
+// Creates the first free one of "stem.desktop", "stem0.desktop" and so on, empty.
+std::optional<std::string> claim_name(const std::string& folder, const std::string& stem) {
+  for (int number = -1; number < kNumberedNames; ++number) {
+    std::string name = glue::format("%s/%s%s.desktop", folder.c_str(), stem.c_str(),
+                                    number < 0 ? "" : std::to_string(number).c_str());
+    if (glue::Fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666))) return name;
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
 }
 
 bool write_entry(const std::string& filename, const KestroLink& link) {
@@ -58,12 +65,10 @@ bool kestro_link_file_create(const KestroLink& link, const std::string& folder) 
   if (glue::own(g_find_program_in_path(kEditor))) return start_editor(link, folder);
 
   const std::string stem = file_stem(link);
-  const auto name =
-      stem.empty() ? std::nullopt : kestro_claim_free_name(folder, stem, ".desktop", create_empty);
-  if (!name) return false;
-  const std::string filename = folder + "/" + *name;
-  if (write_entry(filename, link)) return true;
-  unlink(filename.c_str());
+  const auto filename = stem.empty() ? std::nullopt : claim_name(folder, stem);
+  if (!filename) return false;
+  if (write_entry(*filename, link)) return true;
+  unlink(filename->c_str());
   return false;
 }
 
