@@ -1,4 +1,6 @@
 #include "program.h"
+#include "support/hostile-names.h"
+#include "support/jobs.h"
 
 namespace e2e {
 namespace {
@@ -107,6 +109,35 @@ TEST_F(FileWork, DuplicatesAndLinksOfANameThatIsNotText) {
   program->press("alt+e k");
   EXPECT_TRUE(comes_to_hold("to/link to another copy of " + name, "beans"));
   await_folder("to");
+}
+
+// All at once: cut, pasted on another file system, trashed from there and restored. The longest names have
+// no room for the trash's records.
+TEST_F(FileWork, HostileNamesComeThroughWhole) {
+  const test::OtherFileSystem other("far");
+  program.emplace(std::vector<std::string>{"from"});  // inside the other file system's mount
+  test::Tree tree{{"notes.memo", "words"}};
+  for (const std::string& name : test::hostile_names())
+    if (name.size() < 200) tree[name] = name;
+  test::write_tree("from", tree);
+  const auto holds = [&](const char* folder) {
+    return test::run_until([&] { return test::read_tree(folder) == tree; });
+  };
+
+  program->press("ctrl+h F5 ctrl+a ctrl+x");  // "..." and "x~" are hidden files
+  go_to("far");
+  program->press("ctrl+v");
+  EXPECT_TRUE(holds("far"));
+  EXPECT_TRUE(test::run_until([] { return test::list_folder("from").empty(); }));
+  await_folder("far");
+
+  program->press("ctrl+a Delete");
+  EXPECT_TRUE(test::run_until([] { return test::list_folder("far").empty(); }));
+  await_folder("far");
+  go_to_trash();
+  program->press("F5 ctrl+a alt+e r");
+  EXPECT_TRUE(holds("far"));
+  EXPECT_THAT(test::list_folder(test::home(".local/share/Trash/files")), ElementsAre());
 }
 
 TEST_F(FileWork, TrashAndRestore) {
