@@ -1,4 +1,6 @@
 #include "program.h"
+#include "support/hostile-names.h"
+#include "support/jobs.h"
 
 namespace e2e {
 namespace {
@@ -74,6 +76,68 @@ TEST_F(FileWork, CopyThenMoveOverTheCopy) {
   EXPECT_TRUE(comes_to_hold("to/notes.memo", "better words"));
   EXPECT_TRUE(disappears("from/notes.memo"));
   await_folder("to");
+}
+
+// Another program offers two files of one name as cut, one of them twice; the second meets what the first
+// became, and the third is the first again.
+TEST_F(FileWork, APasteNeverReplacesWhatItBroughtItself) {
+  test::write_file("a/x", "a");
+  test::write_file("b/x", "b");
+  std::string cut = "cut";
+  for (const char* name : {"a/x", "b/x", "a/x"}) cut += "\nfile://" + test::path(name);
+  test::spawn({"xclip", "-selection", "clipboard", "-t", "x-special/gnome-copied-files",
+               test::write_file("offer", cut)});
+  go_to("to");
+  program->press("ctrl+v");
+  await_message();
+  program->press("Return");
+  EXPECT_TRUE(disappears("a/x"));
+  EXPECT_TRUE(comes_to_hold("to/x", "a"));
+  await_folder("to");
+  EXPECT_EQ(test::read_file("b/x"), "b");
+}
+
+// Names are bytes: this one is not UTF-8, and the new names keep its bytes.
+TEST_F(FileWork, DuplicatesAndLinksOfANameThatIsNotText) {
+  const std::string name = "caf\xe9";
+  test::write_file("to/" + name, "beans");
+  go_to("to");
+  program->press("ctrl+a ctrl+c alt+e p p Return");  // "p" goes to Paste first
+  EXPECT_TRUE(comes_to_hold("to/copy of " + name, "beans"));
+  program->press("ctrl+v");
+  EXPECT_TRUE(comes_to_hold("to/another copy of " + name, "beans"));
+  program->press("alt+e k");
+  EXPECT_TRUE(comes_to_hold("to/link to another copy of " + name, "beans"));
+  await_folder("to");
+}
+
+// All at once: cut, pasted on another file system, trashed from there and restored. The longest names have
+// no room for the trash's records.
+TEST_F(FileWork, HostileNamesComeThroughWhole) {
+  const test::OtherFileSystem other("far");
+  program.emplace(std::vector<std::string>{"from"});  // inside the other file system's mount
+  test::Tree tree{{"notes.memo", "words"}};
+  for (const std::string& name : test::hostile_names())
+    if (name.size() < 200) tree[name] = name;
+  test::write_tree("from", tree);
+  const auto holds = [&](const char* folder) {
+    return test::run_until([&] { return test::read_tree(folder) == tree; });
+  };
+
+  program->press("ctrl+h F5 ctrl+a ctrl+x");  // "..." and "x~" are hidden files
+  go_to("far");
+  program->press("ctrl+v");
+  EXPECT_TRUE(holds("far"));
+  EXPECT_TRUE(test::run_until([] { return test::list_folder("from").empty(); }));
+  await_folder("far");
+
+  program->press("ctrl+a Delete");
+  EXPECT_TRUE(test::run_until([] { return test::list_folder("far").empty(); }));
+  await_folder("far");
+  go_to_trash();
+  program->press("F5 ctrl+a alt+e r");
+  EXPECT_TRUE(holds("far"));
+  EXPECT_THAT(test::list_folder(test::home(".local/share/Trash/files")), ElementsAre());
 }
 
 TEST_F(FileWork, TrashAndRestore) {

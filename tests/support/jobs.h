@@ -128,6 +128,7 @@ constexpr auto kRetry = KESTRO_VFS_JOB_RESPONSE_RETRY;
 // What a job said. In the texts, the work folder's name is left out.
 struct JobReport {
   std::vector<std::string> questions;  // "replace <target>" for a replace question
+  std::vector<guint> choices;          // the answers that each question but a replace question allows
   std::string error;
   int error_code = -1;
   std::vector<std::string> new_files;
@@ -142,7 +143,11 @@ inline JobReport run_job(const glue::Ref<KestroVfsJob>& job,
   };
   bool finished = false;
   const glue::Connection handlers[] = {
-      glue::connect(job.get(), "ask", [&](const char* message) { return ask(shorten(message)); }),
+      glue::connect(job.get(), "ask",
+                    [&](const char* message, KestroVfsJobResponse choices) {
+                      report.choices.push_back(choices);
+                      return ask(shorten(message));
+                    }),
       glue::connect(job.get(), "ask-replace",
                     [&](KestroVfsInfo*, KestroVfsInfo* target) {
                       return ask("replace " + vfs_name(target->path.get()));

@@ -1,5 +1,6 @@
 // Copying and linking an item onto itself, under an invented name.
 #include <array>
+#include <optional>
 
 #include "glue/glue.h"
 #include "kestro-vfs/io/kestro-vfs-io-identity.h"
@@ -10,25 +11,41 @@ namespace {
 constexpr std::array kCopyNames{N_("copy of %s"), N_("another copy of %s"), N_("third copy of %s")};
 constexpr std::array kLinkNames{N_("link to %s"), N_("another link to %s"), N_("third link to %s")};
 
-std::string numbered_name(const std::string& base, unsigned n, bool link) {
+// The templates are filled with a slash, which no name holds, to mark the place of the base name.
+constexpr char kMark = '/';
+
+std::string numbered_template(unsigned n, bool link) {
   return glue::format(link ? dngettext(GETTEXT_PACKAGE, "%uth link to %s", "%uth link to %s", n)
                            : dngettext(GETTEXT_PACKAGE, "%uth copy of %s", "%uth copy of %s", n),
-                      n, base.c_str());
+                      n, std::string(1, kMark).c_str());
 }
 
-std::string duplicate_name(const std::string& base, unsigned n, bool link) {
-  if (n > kCopyNames.size()) return numbered_name(base, n, link);
-  return glue::format(_((link ? kLinkNames : kCopyNames)[n - 1]), base.c_str());
+std::string filled_template(unsigned n, bool link) {
+  if (n > kCopyNames.size()) return numbered_template(n, link);
+  return glue::format(_((link ? kLinkNames : kCopyNames)[n - 1]), std::string(1, kMark).c_str());
 }
 
-// "notes" for "another copy of notes", so that copies of copies do not pile up prefixes.
+// A filled template in the file system's encoding, as the text before the base name and the text after it.
+std::optional<std::pair<std::string, std::string>> template_parts(const std::string& text, GError** error) {
+  const auto encoded = glue::own(g_filename_from_utf8(text.c_str(), -1, nullptr, nullptr, error));
+  if (!encoded) return std::nullopt;
+  const std::string_view whole(encoded.get());
+  const size_t mark = whole.find(kMark);
+  if (mark == std::string_view::npos) return std::pair{std::string(whole), std::string()};
+  return std::pair{std::string(whole.substr(0, mark)), std::string(whole.substr(mark + 1))};
+}
+
+// "notes" for "another copy of notes", so that copies of copies do not pile up prefixes. Names are bytes,
+// which need not be text in any encoding.
 std::string original_name(const std::string& name) {
-  // No name holds a slash, so one marks the place of the base name in a filled template.
   const auto number = static_cast<unsigned>(g_ascii_strtoull(name.c_str(), nullptr, 10));
-  for (const std::string& pattern : {duplicate_name("/", 1, false), duplicate_name("/", 2, false),
-                                     duplicate_name("/", 3, false), numbered_name("/", number, false)}) {
-    const std::string_view prefix = std::string_view(pattern).substr(0, pattern.find('/'));
-    if (name.size() > prefix.size() && name.starts_with(prefix)) return name.substr(prefix.size());
+  for (const std::string& text : {filled_template(1, false), filled_template(2, false),
+                                  filled_template(3, false), numbered_template(number, false)}) {
+    const auto parts = template_parts(text, nullptr);
+    if (!parts) continue;
+    const auto& [prefix, suffix] = *parts;
+    if (name.size() > prefix.size() + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix))
+      return name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   }
   return name;
 }
@@ -70,12 +87,11 @@ glue::Ref<KestroVfsPath> kestro_vfs_io_xfer_make_duplicate_path(const KestroVfsP
                                                                 KestroVfsPath* target_folder, unsigned n,
                                                                 bool link, GError** error) {
   g_return_val_if_fail(n > 0, nullptr);
-  const auto base =
-      glue::own(g_filename_to_utf8(kestro_vfs_path_get_name(source), -1, nullptr, nullptr, error));
-  if (!base) return nullptr;
-  const std::string text = duplicate_name(link ? base.get() : original_name(base.get()), n, link);
-  const auto name = glue::own(g_filename_from_utf8(text.c_str(), -1, nullptr, nullptr, error));
-  return name ? _kestro_vfs_path_child(target_folder, name.get()) : nullptr;
+  const std::string source_name = kestro_vfs_path_get_name(source);
+  const std::string base = link ? source_name : original_name(source_name);
+  const auto parts = template_parts(filled_template(n, link), error);
+  if (!parts) return nullptr;
+  return _kestro_vfs_path_child(target_folder, parts->first + base + parts->second);
 }
 
 glue::Ref<KestroVfsPath> kestro_vfs_io_local_copy_item(KestroVfsPath* source, KestroVfsPath* target,

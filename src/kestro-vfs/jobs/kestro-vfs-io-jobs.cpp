@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "glue/glue.h"
 #include "kestro-vfs/io/kestro-vfs-io-ops.h"
@@ -271,8 +272,19 @@ bool kestro_vfs_io_jobs_mkdir(KestroVfsJob* job, const KestroVfsPathList& paths,
 bool kestro_vfs_io_jobs_link(KestroVfsJob* job, const KestroVfsPathList& sources,
                              const KestroVfsPathList& targets, GError** error) {
   KestroVfsPathList links = targets;
+  // Each link made, with its source: a later pair never replaces one, and a pair given twice is done once.
+  std::unordered_map<glue::Ref<KestroVfsPath>, glue::Ref<KestroVfsPath>, KestroVfsPathHash,
+                     KestroVfsPathEqual>
+      made;
   const auto link_next = [&, link = links.begin()](KestroVfsPath* source) mutable {
+    const auto earlier = made.find(link->get());
+    if (earlier != made.end()) {
+      if (!kestro_vfs_path_equal(earlier->second.get(), source))
+        _kestro_vfs_job_ask_skip_own(job, link->get());
+      return ++link, true;
+    }
     *link = link_one(job, source, link->get(), error);
+    if (*link) made.emplace(*link, glue::retain(source));
     return *link++ != nullptr;
   };
   if (!for_each_path(job, sources, link_next)) return false;

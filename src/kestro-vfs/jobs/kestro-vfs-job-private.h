@@ -77,6 +77,9 @@ KestroVfsJobResponse _kestro_vfs_job_ask(KestroVfsJob* job, const std::string& m
 // RETRY, CANCEL, YES for "skip it", or 0 when a handler answered something else.
 KestroVfsJobResponse _kestro_vfs_job_ask_skip(KestroVfsJob* job, const std::string& message);
 
+// For a target that the job has made itself, which it must not replace: YES for "skip it", or CANCEL.
+KestroVfsJobResponse _kestro_vfs_job_ask_skip_own(KestroVfsJob* job, KestroVfsPath* target);
+
 // May also answer RETRY, as it does without asking when the target has gone.
 KestroVfsJobResponse _kestro_vfs_job_ask_replace(KestroVfsJob* job, KestroVfsPath* source_path,
                                                  KestroVfsPath* target_path);

@@ -26,6 +26,7 @@ constexpr auto kCancel = KESTRO_VFS_JOB_RESPONSE_CANCEL;
 constexpr auto kRetry = KESTRO_VFS_JOB_RESPONSE_RETRY;
 constexpr auto kOverwriteChoices = kYes | kYesAll | kNo | kCancel | kNoAll;
 constexpr auto kSkipChoices = kYes | kYesAll | kCancel | kRetry;
+constexpr auto kSkipOnlyChoices = kYes | kYesAll | kCancel;
 
 struct {
   guint ask, ask_replace, error, finished, info_message, infos_ready, new_files, percent;
@@ -347,6 +348,17 @@ KestroVfsJobResponse _kestro_vfs_job_ask_skip(KestroVfsJob* job, const std::stri
   job->state.skip_all = answer == kYesAll;
   if (job->state.skip_all) return kYes;
   return answer == kYes || answer == kCancel || answer == kRetry ? answer : KestroVfsJobResponse{};
+}
+
+KestroVfsJobResponse _kestro_vfs_job_ask_skip_own(KestroVfsJob* job, KestroVfsPath* target) {
+  if (job->state.cancelled) return kCancel;
+  if (job->state.skip_all) return kYes;
+  const std::string message =
+      glue::format(_("The file \"%s\" came from this same operation and cannot be replaced"),
+                   kestro_vfs_io_ops_display_name(target).c_str());
+  const auto answer = ask(job, message, _("Do you want to skip it?"), kSkipOnlyChoices);
+  job->state.skip_all = answer == kYesAll;
+  return answer == kCancel ? kCancel : kYes;
 }
 
 KestroVfsJobResponse _kestro_vfs_job_ask_replace(KestroVfsJob* job, KestroVfsPath* source_path,

@@ -1,6 +1,7 @@
 #include "kestro-vfs/jobs/kestro-vfs-transfer-job.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
@@ -94,7 +95,9 @@ class Transfer {
   void run(std::vector<Pair> pairs) {
     _kestro_vfs_job_info_message(job_, _("Collecting files..."));
     glue::Error error;
-    if (const auto remaining = rename_or_collect(std::move(pairs), error.out())) {
+    const auto remaining = rename_or_collect(std::move(pairs), error.out());
+    for (const Path& renamed : new_files_) made_.emplace(renamed, true);
+    if (remaining) {
       for (const Pair& pair : *remaining) {
         if (Path arrived = transfer(pair.source, kGiven, pair.target.get(), move_, error.out()))
           new_files_.push_back(std::move(arrived));
@@ -308,7 +311,10 @@ class Transfer {
       if (move_ && kestro_vfs_io_ops_same_item(node.path.get(), target)) break;
       glue::Error cause;
       Arrival arrival = attempt(node, target, replace, may_rename, cause);
-      if (arrival.path) return arrival;
+      if (arrival.path) {
+        made_.emplace(arrival.path, arrival.whole);
+        return arrival;
+      }
       completed_bytes_ = bytes_before;
 
       if (is(cause, G_FILE_ERROR_NOSPC)) {
@@ -316,12 +322,27 @@ class Transfer {
         break;
       }
       const bool collided = is(cause, G_FILE_ERROR_EXIST) && !replace;
+      if (collided && made_here(target)) {
+        _kestro_vfs_job_ask_skip_own(job_, target);
+        break;
+      }
       const auto answer = collided ? _kestro_vfs_job_ask_replace(job_, node.path.get(), target)
                                    : _kestro_vfs_job_ask_skip(job_, cause.message());
       replace = collided && answer == KESTRO_VFS_JOB_RESPONSE_YES;
       if (!replace && answer != KESTRO_VFS_JOB_RESPONSE_RETRY) break;
     }
     return {};
+  }
+
+  // Whether the job has put the item there itself, alone or with the tree that it lies in. Replacing it
+  // would destroy what an earlier source brought.
+  bool made_here(KestroVfsPath* target) const {
+    bool itself = true;
+    for (KestroVfsPath* path = target; path; path = kestro_vfs_path_get_parent(path), itself = false) {
+      const auto made = made_.find(path);
+      if (made != made_.end() && (itself || made->second)) return true;
+    }
+    return false;
   }
 
   // Clears `may_rename` on finding that renames do not lead there, which spares the children the attempt.
@@ -389,6 +410,8 @@ class Transfer {
 
   KestroVfsJob* job_;
   bool move_;
+  // What arrived, and whether everything below it came with it.
+  std::unordered_map<Path, bool, KestroVfsPathHash, KestroVfsPathEqual> made_;
   guint64 total_bytes_ = 0;
   guint64 completed_bytes_ = 0;
   KestroVfsPathList new_files_;
@@ -423,7 +446,13 @@ glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new(const KestroVfsPathList& sou
       _kestro_vfs_set_g_error_not_supported(error);
       return nullptr;
     }
-    if (!move || !kestro_vfs_path_equal(source.get(), target.get())) s.pairs.push_back({{source}, target});
+    if (move && kestro_vfs_path_equal(source.get(), target.get())) continue;
+    // A source given twice is done once: a second move would find it gone, a second copy its own copy.
+    const bool repeated = std::ranges::any_of(s.pairs, [&](const Pair& pair) {
+      return kestro_vfs_path_equal(pair.source.path.get(), source.get()) &&
+             (move || kestro_vfs_path_equal(pair.target.get(), target.get()));
+    });
+    if (!repeated) s.pairs.push_back({{source}, target});
   }
   return job;
 }

@@ -1,5 +1,8 @@
 #include "kestro-vfs/thumbnails/kestro-vfs-pixbuf-thumbnailer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "glue/glue.h"
@@ -45,6 +48,20 @@ bool write_png_thumbnail(const Request& request) {
   return false;
 }
 
+// A failure may leave part of a thumbnail, or a file that was not one, which the caller would then take
+// for the thumbnail. What this run wrote goes; an output that it never touched stays.
+bool write_thumbnail(const Request& request) {
+  struct stat before;
+  const bool existed = stat(request.output, &before) == 0;
+  if (write_jpeg_thumbnail(request) || write_png_thumbnail(request)) return true;
+  struct stat after;
+  if (stat(request.output, &after) == 0 &&
+      (!existed || after.st_ino != before.st_ino || after.st_size != before.st_size ||
+       after.st_mtim.tv_sec != before.st_mtim.tv_sec || after.st_mtim.tv_nsec != before.st_mtim.tv_nsec))
+    unlink(request.output);
+  return false;
+}
+
 }  // namespace
 
 int ostranel_vfs_pixbuf_thumbnailer_1(int argc, char** argv) {
@@ -59,5 +76,5 @@ int ostranel_vfs_pixbuf_thumbnailer_1(int argc, char** argv) {
     g_printerr("%s: Invalid size %ldx%ld.\n", request.command, request.width, request.height);
     return EXIT_FAILURE;
   }
-  return write_jpeg_thumbnail(request) || write_png_thumbnail(request) ? EXIT_SUCCESS : EXIT_FAILURE;
+  return write_thumbnail(request) ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -3,6 +3,7 @@
 
 #include <glib.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,3 +24,9 @@ std::optional<std::vector<KestroLink>> kestro_link_parse_uri_list(std::string_vi
 // Hands the link to the link editor if that is installed. Otherwise writes a new file named after the title
 // into the folder, never over an existing one and never outside it.
 [[nodiscard]] bool kestro_link_file_create(const KestroLink& link, const std::string& folder);
+
+// The first of "stem" + extension, "stem0" + extension and so on up to "stem99" + extension that `claim`
+// takes in the folder, given its file name. A claim that fails with errno EEXIST goes on to the next.
+std::optional<std::string> kestro_claim_free_name(const std::string& folder, std::string_view stem,
+                                                  std::string_view extension,
+                                                  const std::function<bool(const std::string&)>& claim);

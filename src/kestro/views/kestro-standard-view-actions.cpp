@@ -132,7 +132,7 @@ void select_by_pattern(Self* self) {
 void show_properties(Self* self) {
   const auto& s = self->state;
   const KestroFileList& files = selected_files(self);
-  const bool for_folder = s.menu_for_folder || files.empty();
+  const bool for_folder = s.menu_for_folder || (files.empty() && !s.selection.pinned);
   KestroFile* file = for_folder ? s.directory.get() : files.size() == 1 ? files[0].get() : nullptr;
   if (file) kestro_show_properties_dialog(GTK_WIDGET(self), file);
 }
@@ -272,7 +272,7 @@ void update_actions(Self* self) {
   } states[] = {
       {"create-folder", writable && !in_trash, !in_trash},
       {"create-document", writable && !in_trash, !in_trash},
-      {"properties", n == 1 || (n == 0 && s.directory)},
+      {"properties", n == 1 || (n == 0 && s.directory && !s.selection.pinned)},
       {"cut", n > 0 && writable},
       {"copy", n > 0},
       {"paste", writable && can_paste},
@@ -289,6 +289,9 @@ void update_actions(Self* self) {
     gtk_action_set_sensitive(action(self, state.name), state.sensitive);
     gtk_action_set_visible(action(self, state.name), state.visible);
   }
+  // The extensions' actions hold the files of their menu and would act on those that have gone too.
+  if (s.custom_actions && s.selection.pinned)
+    gtk_action_group_set_sensitive(s.custom_actions.get(), n == s.selection.pinned->size());
   update_texts(self, n);
 }
 

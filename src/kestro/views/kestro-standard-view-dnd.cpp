@@ -1,5 +1,7 @@
 // The view as a drag source and as a drop site. Dropped files go through the shared drop target; the two
 // kinds of drop that make a new file, direct saving and URLs, are handled here.
+#include <sys/stat.h>
+
 #include "kestro/dialogs/kestro-create-dialog.h"
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/views/kestro-dnd.h"
@@ -90,6 +92,22 @@ void write_direct_save_uri(GdkDragContext* context, const std::string& uri) {
   gdk_error_trap_pop();
 }
 
+// The source writes the file itself, so the name that it is told must be free: the proposed one, or the
+// first free one numbered as for links.
+std::optional<std::string> free_direct_save_name(KestroFile* folder, const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const size_t stem_length = dot == std::string::npos || dot == 0 ? name.size() : dot;
+  const auto is_free = [](const std::string& file_name) {
+    struct stat status;
+    if (lstat(file_name.c_str(), &status) != 0) return errno == ENOENT;
+    errno = EEXIST;
+    return false;
+  };
+  return kestro_claim_free_name(kestro_vfs_path_dup_string(kestro_file_get_path(folder)),
+                                std::string_view(name).substr(0, stem_length),
+                                std::string_view(name).substr(stem_length), is_free);
+}
+
 bool finish_direct_save(GdkDragContext* context, std::string_view reply, KestroFile* folder) {
   if (reply == "F") write_direct_save_uri(context, "");
   if (reply != "S") return false;
@@ -153,7 +171,14 @@ bool on_drag_drop(Self* self, GdkDragContext* context, int x, int y, guint time)
       if (name) kestro_dialogs_show_error(self, nullptr, _("Invalid filename provided by XDS drag site"));
       return true;
     }
-    const auto path = kestro_vfs_path_relative(kestro_file_get_path(folder.get()), *name);
+    const auto free_name = free_direct_save_name(folder.get(), *name);
+    if (!free_name) {
+      gtk_drag_finish(context, FALSE, FALSE, time);
+      kestro_dialogs_show_error(self, nullptr, _("The file \"%s\" already exists"),
+                                glue::take_string(g_filename_display_name(name->c_str())).c_str());
+      return true;
+    }
+    const auto path = kestro_vfs_path_relative(kestro_file_get_path(folder.get()), *free_name);
     write_direct_save_uri(context, kestro_vfs_path_dup_uri(path.get()));
   }
   gtk_drag_get_data(child, context, target, time);

@@ -123,8 +123,10 @@ void run_context_menu(Self* self, bool for_folder, guint button, guint32 time) {
 
   // The chosen action runs before the menu's loop returns.
   set_menu_for_folder(self, for_folder);
+  if (!for_folder) pin_selection(self);
   kestro_gtk_menu_run(GTK_MENU(gtk_ui_manager_get_widget(ui_manager.get(), menu_path.c_str())), widget,
                       nullptr, nullptr, button, time);
+  unpin_selection(self);
   set_menu_for_folder(self, false);
 }
 

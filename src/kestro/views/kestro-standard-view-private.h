@@ -32,6 +32,9 @@ struct KestroStandardView {
     size_t rows_left = 0;                 // how many selected rows have not been deleted since
     std::optional<int> row_after_delete;  // to be selected once the row that is going has gone
     glue::Source catch_up;
+    // While a file menu is up, its actions are for the files that it was opened for, whatever happens to
+    // the child's selection meanwhile; `files` then holds those that still exist.
+    std::optional<KestroFileList> pinned;
   };
 
   // A button that went down on an item and may yet become a drag or, for the right one, a context menu.
@@ -190,6 +193,9 @@ class SelectionBatch {
 
 void watch_rows(KestroStandardView* self);
 const KestroFileList& selected_files(KestroStandardView* self);
+// For the time of a file menu. Unpinning takes the child's selection over again.
+void pin_selection(KestroStandardView* self);
+void unpin_selection(KestroStandardView* self);
 void select_files(KestroStandardView* self, const KestroFileList& files);
 void select_only(KestroStandardView* self, GtkTreePath* path);
 void select_pattern(KestroStandardView* self, const std::string& pattern);

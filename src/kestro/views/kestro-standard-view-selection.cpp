@@ -1,5 +1,7 @@
 // The selection as a list of files. Taking it over from the child costs as much as the selection is long,
 // so that happens once for a whole batch of changes.
+#include <algorithm>
+
 #include "kestro/views/kestro-standard-view-private.h"
 
 namespace standard_view {
@@ -15,10 +17,15 @@ void take_over_selection(Self* self) {
   s.selection.catch_up.reset();
 
   KestroFileList files;
-  const std::vector<KestroTreePath> paths = slots(self)->get_selected_items(self);
-  files.reserve(paths.size());
-  for (const KestroTreePath& path : paths)
-    if (KestroFile* file = file_at(self, path.get())) files.push_back(glue::retain(file));
+  if (s.selection.pinned) {
+    std::ranges::copy_if(*s.selection.pinned, std::back_inserter(files),
+                         [](const auto& file) { return !kestro_file_is_destroyed(file.get()); });
+  } else {
+    const std::vector<KestroTreePath> paths = slots(self)->get_selected_items(self);
+    files.reserve(paths.size());
+    for (const KestroTreePath& path : paths)
+      if (KestroFile* file = file_at(self, path.get())) files.push_back(glue::retain(file));
+  }
   s.selection.files.swap(files);
   s.selection.rows_left = s.selection.files.size();
 
@@ -84,6 +91,18 @@ void watch_rows(Self* self) {
 const KestroFileList& selected_files(Self* self) {
   take_over_selection(self);
   return self->state.selection.files;
+}
+
+void pin_selection(Self* self) {
+  auto& selection = self->state.selection;
+  selection.pinned = selected_files(self);
+}
+
+void unpin_selection(Self* self) {
+  auto& selection = self->state.selection;
+  if (!std::exchange(selection.pinned, std::nullopt)) return;
+  selection.stale = true;
+  take_over_selection(self);
 }
 
 void select_files(Self* self, const KestroFileList& files) {

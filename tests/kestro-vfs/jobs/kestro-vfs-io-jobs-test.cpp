@@ -47,6 +47,20 @@ TEST_F(Operations, LinksGetFreeNamesOrAsk) {
   EXPECT_EQ(run_job(start_link("a/f", "trash:///f")).error_code, G_FILE_ERROR_NOSYS);
 }
 
+TEST_F(Operations, ALinkJobNeverReplacesALinkItMade) {
+  write_tree("a", {{"x", "a"}});
+  write_tree("b", {{"x", "b"}});
+  make_folder("c");
+  const auto report = run_job(
+      kestro_vfs_link_files(vfs_paths({"a/x", "b/x", "a/x"}), vfs_paths({"c/x", "c/x", "c/x"}), nullptr),
+      {kYes});
+  EXPECT_THAT(report.questions,
+              ElementsAre(HasSubstr("\"c/x\" came from this same operation and cannot be replaced")));
+  EXPECT_THAT(report.choices, ElementsAre(kYes | kYesAll | kCancel));
+  EXPECT_EQ(report.error, "");
+  EXPECT_EQ(read_tree("c"), (Tree{{"x", "-> " + path("a/x")}}));
+}
+
 TEST_F(Operations, UnlinkRemovesTreesButNothingBehindLinks) {
   write_tree("a", {{"tree/sub/f", "1"},
                    {"tree/out", "-> ../outside"},

@@ -152,6 +152,45 @@ TEST_F(Transfer, ItemsOfDifferentKindsReplaceEachOther) {
   }
 }
 
+TEST_F(Transfer, WhatTheJobBroughtItselfIsOnlyEverSkipped) {
+  const std::string same_operation = "came from this same operation and cannot be replaced";
+  const guint skip_only = kYes | kYesAll | kCancel;
+  for (const auto start : {kestro_vfs_copy_files, kestro_vfs_move_files}) {
+    for (const std::string place : {"c", "far/c"}) {
+      const auto sources = vfs_paths({"a/x", "b/x", "a/d", "b/d"});
+      const auto targets = vfs_paths({place + "/x", place + "/x", place + "/d", place + "/d"});
+      write_tree("a", {{"x", "a"}, {"d/y", "a"}});
+      write_tree("b", {{"x", "b"}, {"d/y", "b"}, {"d/z", "b"}});
+      make_folder(place);
+
+      // Both answers that are offered skip; none replaces.
+      const auto report = run_job(start(sources, targets, nullptr), {kYes, kYesAll});
+      EXPECT_THAT(report.questions, ElementsAre(HasSubstr(place + "/x\" " + same_operation),
+                                                HasSubstr(place + "/d/y\" " + same_operation)));
+      EXPECT_THAT(report.choices, ElementsAre(skip_only, skip_only));
+      EXPECT_EQ(report.error, "");
+      EXPECT_EQ(read_tree(place), (Tree{{"x", "a"}, {"d/y", "a"}, {"d/z", "b"}})) << place;
+      Tree left{{"x", "b"}, {"d/y", "b"}, {"d/z", "b"}};
+      if (start == kestro_vfs_move_files) left.erase("d/z");
+      EXPECT_EQ(read_tree("b"), left);
+      run({"rm", "-rf", path("a"), path("b"), path(place)});
+    }
+  }
+}
+
+TEST_F(Transfer, ASourceGivenTwiceIsDoneOnce) {
+  for (const auto start : {kestro_vfs_copy_files, kestro_vfs_move_files}) {
+    write_tree("a", {{"x", "a"}, {"d/y", "a"}});
+    make_folder("c");
+    const auto report =
+        run_job(start(vfs_paths({"a/x", "a/d", "a/x"}), vfs_paths({"c/x", "c/d", "c/x"}), nullptr));
+    EXPECT_EQ(report.error, "");
+    EXPECT_THAT(report.new_files, ElementsAre("c/x", "c/d"));
+    EXPECT_EQ(read_tree("c"), (Tree{{"x", "a"}, {"d/y", "a"}}));
+    run({"rm", "-rf", path("a"), path("c")});
+  }
+}
+
 TEST_F(Transfer, ALinkCanBeReplacedByAPathThatLeadsThroughIt) {
   write_tree("a", {{"folder/f", "1"}, {"here", "-> ."}});
   run_job(start_move("a/folder", "a/here/here"), {kYes});

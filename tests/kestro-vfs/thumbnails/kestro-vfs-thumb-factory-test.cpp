@@ -156,4 +156,14 @@ TEST(PixbufThumbnailer, ExplainsWhatIsWrong) {
     EXPECT_THAT(run_thumbnailer(arguments), testing::Pair(1, HasSubstr(message)));
 }
 
+TEST(PixbufThumbnailer, AFailureLeavesNoOutputAndAnUntouchedOneAsItWas) {
+  write_file("empty.jpg", "");
+  write_file("old.png", "an older thumbnail");
+  const std::pair<const char*, const char*> cases[] = {{"empty.jpg", "new.png"}, {"gone.png", "old.png"}};
+  for (const auto& [input, output] : cases)
+    EXPECT_EQ(run_thumbnailer({"128", path(input), path(output)}).first, 1) << input;
+  EXPECT_FALSE(exists("new.png"));
+  EXPECT_EQ(read_file("old.png"), "an older thumbnail");
+}
+
 }  // namespace

@@ -168,6 +168,23 @@ TEST_P(Dnd, DirectSaveIsToldAPlaceInsideTheFolder) {
   EXPECT_EQ(told, "file://" + test::path("to/new%20file"));
   EXPECT_EQ(target->rows(), 2);
 
+  // A name in use is never handed over: the next free one is, numbered before the extension.
+  test::write_file("to/report.txt", "mine");
+  test::write_file("to/report0.txt", "mine too");
+  const std::pair<const char*, const char*> taken[] = {{"report.txt", "to/report1.txt"},
+                                                       {"new file", "to/new%20file0"}};
+  for (const auto& [name, place] : taken) {
+    EXPECT_TRUE(drop_foreign(
+        "XdndDirectSave0",
+        [&](GdkDragContext* context) {
+          told = direct_save_uri(context);
+          return "S";
+        },
+        name));
+    EXPECT_EQ(told, "file://" + test::path(place));
+  }
+  EXPECT_EQ(test::read_file("to/report.txt"), "mine");
+
   for (const char* reply : {"F", "E", "", "SS"})
     EXPECT_FALSE(drop_foreign(
         "XdndDirectSave0", [reply](GdkDragContext*) { return reply; }, "name"))

@@ -294,6 +294,35 @@ TEST_P(StandardView, TheRightButtonOpensTheMenuOfWhatIsUnderIt) {
   EXPECT_THAT(shown->selection(), IsEmpty());
 }
 
+// Another program deletes a file while its menu is up, and the view moves its selection to the file before.
+TEST_P(StandardView, AMenuActsOnlyOnTheFilesItWasOpenedForThatStillExist) {
+  const std::pair<Names, Names> cases[] = {
+      {{"d/b.txt"}, {"create-folder"}},
+      {{"d/b.txt", "d/c.png"},
+       {"create-folder", "properties", "cut", "copy", "delete", "duplicate", "rename"}}};
+  for (const auto& [opened_for, sensitive] : cases) {
+    test::write_file("d/b.txt");
+    ASSERT_TRUE(test::run_until([&] { return shown->rows() == 4; }));
+    shown->select(opened_for);
+    Names sensitive_with_b_gone;
+    const auto answer = test::on_menu([&](GtkWidget* menu) {
+      unlink(test::path("d/b.txt").c_str());
+      EXPECT_TRUE(test::run_until([&] { return shown->rows() == 3; }));
+      test::settle();
+      sensitive_with_b_gone = sensitive_actions();
+      test::choose(menu, "Delete");
+    });
+    shown->click_on("d/b.txt", 3);
+    EXPECT_TRUE(test::run_until([&] { return !answer; }));
+    EXPECT_EQ(sensitive_with_b_gone, sensitive);
+    if (opened_for.size() > 1) {
+      EXPECT_TRUE(test::run_until([] { return !test::exists("d/c.png"); }));
+    }
+    test::settle();
+    EXPECT_TRUE(test::exists("d/a.txt"));
+  }
+}
+
 TEST_P(StandardView, SurvivesBeingDestroyedUnderADialogOrAMenu) {
   for (const char* action : {"create-folder", "select-by-pattern", "rename"}) {
     shown.emplace(GetParam()(), "d");
