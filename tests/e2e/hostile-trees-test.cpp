@@ -85,6 +85,22 @@ TEST_F(HostileTrees, WhatCannotGoToTheTrashIsOfferedForDeletionAndNeverCopied) {
   await_folder("from");
 }
 
+// From another file system only a copy leads into the trash, so what could not be removed after it is
+// refused first rather than left twice.
+TEST_F(HostileTrees, WhatCannotLeaveAnotherFileSystemIsNeverCopiedToTheTrash) {
+  const test::OtherFileSystem other("from/far");
+  test::write_file("from/far/stuck/f", "kept");
+  start();
+  chmod(test::path("from/far/stuck").c_str(), 0555);
+  go_to("from/far");
+  program->press("ctrl+a Delete");
+  await_message();
+  program->press("Escape");
+  await_folder("far");
+  EXPECT_EQ(test::read_file("from/far/stuck/f"), "kept");
+  EXPECT_THAT(test::list_folder(trash_files), ElementsAre());
+}
+
 TEST_F(HostileTrees, ALongNameGoesToTheTrashAndComesBackWhole) {
   const std::string name = std::string(251, 'n') + ".txt";
   test::write_file("from/" + name, "long");

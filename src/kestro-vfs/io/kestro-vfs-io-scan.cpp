@@ -1,6 +1,7 @@
 #include "kestro-vfs/io/kestro-vfs-io-scan.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -44,7 +45,8 @@ bool scan_into(KestroVfsPathList& result, KestroVfsPath* path, const std::atomic
 
 class TreeReader {
  public:
-  TreeReader(bool sizes, const std::atomic<bool>* cancelled) : sizes_(sizes), cancelled_(cancelled) {}
+  TreeReader(KestroVfsIoTreeFlags flags, const std::atomic<bool>* cancelled)
+      : flags_(flags), cancelled_(cancelled) {}
 
   void read_below(int folder, KestroVfsIoTree& tree) {
     const auto entries = kestro_vfs_os_read_entries(folder);
@@ -70,7 +72,7 @@ class TreeReader {
 
   // False when the item cannot be looked at; errno says why.
   bool read(int folder, const char* name, KestroVfsIoTree& tree) {
-    if (sizes_ || tree.type == KESTRO_VFS_FILE_TYPE_UNKNOWN) {
+    if ((flags_ & KESTRO_VFS_IO_TREE_SIZES) || tree.type == KESTRO_VFS_FILE_TYPE_UNKNOWN) {
       struct stat status;
       if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
       tree.type = static_cast<KestroVfsFileType>(IFTODT(status.st_mode));
@@ -84,13 +86,17 @@ class TreeReader {
       return true;
     }
     read_below(inside.get(), tree);
+    // Its entries leave only when it may be written and searched; an empty folder has none to let go.
+    if ((flags_ & KESTRO_VFS_IO_TREE_REMOVAL) && !tree.children.empty() &&
+        faccessat(inside.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+      tree.fixed = errno;
     return true;
   }
 
   bool cancelled() const { return cancelled_ && *cancelled_; }
 
  private:
-  bool sizes_;
+  KestroVfsIoTreeFlags flags_;
   const std::atomic<bool>* cancelled_;
 };
 
@@ -103,9 +109,10 @@ size_t KestroVfsIoTree::count() const {
 }
 
 std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read(int folder, const char* name,
-                                                       glue::Ref<KestroVfsPath> path, bool sizes,
+                                                       glue::Ref<KestroVfsPath> path,
+                                                       KestroVfsIoTreeFlags flags,
                                                        const std::atomic<bool>* cancelled, GError** error) {
-  TreeReader reader(sizes, cancelled);
+  TreeReader reader(flags, cancelled);
   KestroVfsIoTree tree{std::move(path)};
   if (!reader.read(folder, name, tree)) {
     _kestro_vfs_set_g_error_from_current_errno(error);
@@ -118,7 +125,7 @@ std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read(int folder, const char* n
   return tree;
 }
 
-std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read_path(KestroVfsPath* path, bool sizes,
+std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read_path(KestroVfsPath* path, KestroVfsIoTreeFlags flags,
                                                             const std::atomic<bool>* cancelled,
                                                             GError** error) {
   const auto file_name = _kestro_vfs_path_translate_dup_string(path, KESTRO_VFS_PATH_SCHEME_FILE, error);
@@ -128,7 +135,7 @@ std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read_path(KestroVfsPath* path,
     _kestro_vfs_set_g_error_from_current_errno(error);
     return std::nullopt;
   }
-  return kestro_vfs_io_tree_read(place->folder, place->name.c_str(), glue::retain(path), sizes, cancelled,
+  return kestro_vfs_io_tree_read(place->folder, place->name.c_str(), glue::retain(path), flags, cancelled,
                                  error);
 }
 

@@ -18,6 +18,13 @@ GLUE_FLAGS(KestroVfsIoScanFlags);
                                                                          KestroVfsIoScanFlags flags,
                                                                          GError** error);
 
+enum KestroVfsIoTreeFlags : unsigned {
+  KESTRO_VFS_IO_TREE_NONE = 0,
+  KESTRO_VFS_IO_TREE_SIZES = 1 << 0,    // else what the folder tells of an entry's type is enough
+  KESTRO_VFS_IO_TREE_REMOVAL = 1 << 1,  // also note why a folder's entries could not be removed
+};
+GLUE_FLAGS(KestroVfsIoTreeFlags);
+
 // An item with all that lies below it, read by descriptor, so that neither the depth of a tree nor the
 // length of its names limits it. Links are not followed.
 struct KestroVfsIoTree {
@@ -25,6 +32,7 @@ struct KestroVfsIoTree {
   KestroVfsFileType type = KESTRO_VFS_FILE_TYPE_UNKNOWN;
   guint64 size = 0;    // of the item itself, when sizes are read
   int unreadable = 0;  // why the entries of a folder, or the item itself, could not be read (an errno)
+  int fixed = 0;       // why the entries of a folder could not be removed (an errno), when asked
   std::vector<KestroVfsIoTree> children;
 
   bool is_folder() const { return type == KESTRO_VFS_FILE_TYPE_DIRECTORY; }
@@ -33,15 +41,15 @@ struct KestroVfsIoTree {
 
 // Reads the entry `name` of an open folder, known to the user as `path`, and all below it. Only an item
 // that cannot itself be looked at fails (with its errno), and a cancellation (G_FILE_ERROR_INTR); a folder
-// that cannot be read keeps the reason in `unreadable`. Without `sizes`, what the folder tells of an
-// entry's type is enough.
+// that cannot be read keeps the reason in `unreadable`.
 [[nodiscard]] std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read(int folder, const char* name,
                                                                      glue::Ref<KestroVfsPath> path,
-                                                                     bool sizes,
+                                                                     KestroVfsIoTreeFlags flags,
                                                                      const std::atomic<bool>* cancelled,
                                                                      GError** error);
 
 // The same for a local or trashed path, reached however long its absolute name is.
-[[nodiscard]] std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read_path(KestroVfsPath* path, bool sizes,
+[[nodiscard]] std::optional<KestroVfsIoTree> kestro_vfs_io_tree_read_path(KestroVfsPath* path,
+                                                                          KestroVfsIoTreeFlags flags,
                                                                           const std::atomic<bool>* cancelled,
                                                                           GError** error);

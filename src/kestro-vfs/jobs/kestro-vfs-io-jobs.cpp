@@ -26,7 +26,8 @@ Trees read_trees(KestroVfsJob* job, const KestroVfsPathList& paths) {
   Trees trees;
   const auto add = [&](KestroVfsPath* path) {
     glue::Error cause;
-    if (auto tree = kestro_vfs_io_tree_read_path(path, false, &job->state.cancelled, cause.out()))
+    if (auto tree =
+            kestro_vfs_io_tree_read_path(path, KESTRO_VFS_IO_TREE_NONE, &job->state.cancelled, cause.out()))
       trees.push_back(std::move(*tree));
     else if (!cause.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT))
       trees.push_back({glue::retain(path)});
@@ -181,9 +182,10 @@ class AttributeChanger {
     std::optional<KestroVfsIoTree> reread;
     const KestroVfsIoTree* item = &tree;
     while (item->is_folder() && item->unreadable && may_retry(*item)) {
-      reread = folder < 0
-                   ? kestro_vfs_io_tree_read_path(tree.path.get(), false, &job_->state.cancelled, nullptr)
-                   : kestro_vfs_io_tree_read(folder, name, tree.path, false, &job_->state.cancelled, nullptr);
+      reread = folder < 0 ? kestro_vfs_io_tree_read_path(tree.path.get(), KESTRO_VFS_IO_TREE_NONE,
+                                                         &job_->state.cancelled, nullptr)
+                          : kestro_vfs_io_tree_read(folder, name, tree.path, KESTRO_VFS_IO_TREE_NONE,
+                                                    &job_->state.cancelled, nullptr);
       if (!reread) return;
       item = &*reread;
     }

@@ -1,5 +1,7 @@
 #include "kestro-vfs/jobs/kestro-vfs-transfer-job.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -22,15 +24,17 @@ struct Node {
   bool is_folder = false;
   guint64 tree_bytes = 0;  // its own and those of all below it
   int unreadable = 0;      // why the entries of a folder, or the item itself, could not be read
+  int fixed = 0;           // why something in it could not be removed, when that was asked
   std::vector<Node> children;
 };
 
 Node node_of(KestroVfsIoTree& tree) {
-  Node node{std::move(tree.path), tree.is_folder(), tree.size, tree.unreadable};
+  Node node{std::move(tree.path), tree.is_folder(), tree.size, tree.unreadable, tree.fixed};
   node.children.reserve(tree.children.size());
   for (KestroVfsIoTree& child : tree.children) {
     node.children.push_back(node_of(child));
     node.tree_bytes += node.children.back().tree_bytes;
+    if (!node.fixed) node.fixed = node.children.back().fixed;
   }
   return node;
 }
@@ -137,11 +141,23 @@ class Transfer {
     for (Pair& pair : pairs) {
       if (cancelled()) return std::nullopt;
       if (move_ && settle_by_rename(pair)) continue;
-      if (!_kestro_vfs_job_try_or_skip(job_,
-                                       [&](GError** failure) { return collect(pair.source, failure); })) {
+      // Into the trash from another file system, a copy leads in, and the source must go after it.
+      const bool to_trash = move_ && kestro_vfs_io_trash_is_new_item(pair.target.get());
+      const auto flags =
+          to_trash ? KESTRO_VFS_IO_TREE_SIZES | KESTRO_VFS_IO_TREE_REMOVAL : KESTRO_VFS_IO_TREE_SIZES;
+      if (!_kestro_vfs_job_try_or_skip(
+              job_, [&](GError** failure) { return collect(pair.source, failure, flags); })) {
         if (!cancelled()) continue;
         glue::set_errno_error(error, EINTR);
         return std::nullopt;
+      }
+      if (to_trash) {
+        if (const int fixed = why_fixed(pair.source)) {
+          glue::Error refusal;
+          glue::set_errno_error(refusal.out(), fixed);
+          offer_deletion(pair.source.path.get(), refusal);
+          continue;
+        }
       }
       order_for_overlap(pair.source, pair.target.get());
       total_bytes_ += pair.source.tree_bytes;
@@ -197,6 +213,17 @@ class Transfer {
            item_status.st_dev == folder_status.st_dev;
   }
 
+  // Why the source could not be removed as a whole after its copy, or 0: its folder, and each folder in
+  // it that holds entries, must let them go. Otherwise it would end up twice.
+  static int why_fixed(const Node& source) {
+    if (source.fixed) return source.fixed;
+    const auto folder = kestro_vfs_io_ops_local_name(kestro_vfs_path_get_parent(source.path.get()), nullptr);
+    const auto may_write = [](int at, const char* name) {
+      return faccessat(at, name, W_OK | X_OK, AT_EACCESS);
+    };
+    return folder && kestro_vfs_os_at(*folder, may_write) != 0 ? errno : 0;
+  }
+
   // The system's own words at the end of a message, without the names that it repeats.
   static std::string reason_of(const glue::Error& error) {
     const std::string_view message = error.message();
@@ -224,9 +251,9 @@ class Transfer {
       kestro_vfs_io_jobs_remove_trees(job_, {glue::retain(source)});
   }
 
-  bool collect(Node& node, GError** error) {
+  bool collect(Node& node, GError** error, KestroVfsIoTreeFlags flags = KESTRO_VFS_IO_TREE_SIZES) {
     glue::Error cause;
-    auto tree = kestro_vfs_io_tree_read_path(node.path.get(), true, &job_->state.cancelled, cause.out());
+    auto tree = kestro_vfs_io_tree_read_path(node.path.get(), flags, &job_->state.cancelled, cause.out());
     if (!tree) {
       if (is(cause, G_FILE_ERROR_INTR)) {
         cause.propagate(error);

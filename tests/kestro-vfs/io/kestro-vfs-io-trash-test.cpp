@@ -78,24 +78,64 @@ TEST_F(Trash, WhatCannotBeRenamedIntoItIsNeverCopiedButMayBeDeleted) {
   const Tree tree{{"f", "1"}, {"sub/g", "2"}};
   write_tree("ro/tree", tree);
   make_folder("ro/empty");
-  write_tree("far/tree", tree);
   drop_privileges();
   // Moving a folder to another parent rewrites its "..", which these forbid.
-  for (const char* name : {"ro/tree", "ro/empty", "far/tree"}) chmod(path(name).c_str(), 0555);
+  for (const char* name : {"ro/tree", "ro/empty"}) chmod(path(name).c_str(), 0555);
 
-  const auto report =
-      run_job(kestro_vfs_move_files(vfs_paths({"ro/tree", "ro/empty", "far/tree"}),
-                                    vfs_paths({"trash:///a", "trash:///b", "trash:///c"}), nullptr),
-              {kNo, kYes, kYesAll});
+  const auto report = run_job(kestro_vfs_move_files(vfs_paths({"ro/tree", "ro/empty"}),
+                                                    vfs_paths({"trash:///a", "trash:///b"}), nullptr),
+                              {kNo, kYes});
   EXPECT_THAT(report.questions,
               ElementsAre("\"tree\" cannot be moved to the trash: Permission denied.\n\nDo you want to "
                           "delete it permanently?",
-                          HasSubstr("\"empty\" cannot be moved"), HasSubstr("remove \"sub\"")));
+                          HasSubstr("\"empty\" cannot be moved")));
   EXPECT_EQ(read_tree("ro/tree"), tree);
   EXPECT_FALSE(exists("ro/empty"));
-  // From another file system a copy is the only way in, and what cannot be removed stays where it was too.
-  EXPECT_EQ(read_tree(files + "/tree"), tree);
-  EXPECT_THAT(list_folder(files), ElementsAre("tree"));
+  EXPECT_THAT(list_folder(files), ElementsAre());
+}
+
+// From another file system only a copy leads in, and the source must go after it. What could not go is
+// refused before anything is copied, or it would end up twice.
+TEST_F(Trash, FromAnotherFileSystemWhatCannotBeRemovedIsNeverCopied) {
+  const Tree tree{{"f", "1"}, {"sub/g", "2"}, {"none/", ""}};
+  struct Case {
+    const char* item;
+    const char* closed;  // made read-only
+    bool goes_in;
+  } const cases[] = {
+      {"far/top", "far/top", false},
+      {"far/inner", "far/inner/sub", false},
+      {"far/shut/file", "far/shut", false},
+      {"far/empty-inside", "far/empty-inside/none", true},  // an empty folder has nothing to let go
+  };
+  for (const Case& c : cases) {
+    if (std::string_view(c.item).ends_with("/file"))
+      write_file(c.item, "3");
+    else
+      write_tree(c.item, tree);
+  }
+  drop_privileges();
+  for (const Case& c : cases) chmod(path(c.closed).c_str(), 0555);
+
+  for (const Case& c : cases) {
+    const Tree before = read_tree("far");
+    const auto report = run_job(start_move(c.item, "trash:///x"),
+                                c.goes_in ? std::vector<KestroVfsJobResponse>{} : std::vector{kNo});
+    const std::string name = glue::take_string(g_path_get_basename(c.item));
+    if (c.goes_in) {
+      EXPECT_FALSE(exists(c.item));
+      EXPECT_EQ(read_tree(files + "/" + name), tree);
+    } else {
+      EXPECT_THAT(
+          report.questions,
+          ElementsAre(
+              "\"" + name +
+              "\" cannot be moved to the trash: Permission denied.\n\nDo you want to delete it permanently?"))
+          << c.item;
+      EXPECT_EQ(read_tree("far"), before) << c.item;
+    }
+  }
+  EXPECT_THAT(list_folder(files), ElementsAre("empty-inside"));
 }
 
 TEST_F(Trash, TreesGoInAndComeBackOnEitherFileSystem) {
