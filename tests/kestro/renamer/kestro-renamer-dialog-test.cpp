@@ -146,7 +146,9 @@ TEST_F(RenamerDialog, ClashesAreRedAndBoldOnEveryRow) {
     const bool clash = row != 2;
     EXPECT_EQ(glue::get_property<bool>(text, "foreground-set"), clash) << row;
     EXPECT_EQ(glue::get_property<bool>(text, "weight-set"), clash) << row;
-    if (clash) EXPECT_EQ(glue::get_property<int>(text, "weight"), PANGO_WEIGHT_SEMIBOLD) << row;
+    if (clash) {
+      EXPECT_EQ(glue::get_property<int>(text, "weight"), PANGO_WEIGHT_SEMIBOLD) << row;
+    }
   }
 }
 

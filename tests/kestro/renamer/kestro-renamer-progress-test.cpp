@@ -84,7 +84,9 @@ TEST_F(RenamerProgress, RevertingAfterSwapsRestoresEveryNameAndLeavesNoTemporary
   // Cancelled while "e" stands aside for "f", which went meanwhile: "e" gets its name back.
   const KestroFileList pair = create({"e", "f"});
   const auto parked = glue::connect(pair[0].get(), "renamed", [] {
-    if (test::exists("f")) ASSERT_EQ(unlink("f"), 0);
+    if (test::exists("f")) {
+      ASSERT_EQ(unlink("f"), 0);
+    }
   });
   dialogs.expect(GTK_RESPONSE_CANCEL);
   kestro_renamer_progress_run(progress, {{pair[0], "f"}, {pair[1], "e"}});
