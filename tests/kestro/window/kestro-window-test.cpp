@@ -6,6 +6,7 @@
 #include "kestro/views/kestro-clipboard-manager.h"
 #include "kestro/views/kestro-component.h"
 #include "kestro/views/kestro-navigator.h"
+#include "kestro/views/kestro-standard-view-private.h"
 #include "kestro/views/kestro-view.h"
 #include "support/application.h"
 
@@ -44,6 +45,15 @@ class Window : public test::ApplicationTest {
   KestroView* view() { return KESTRO_VIEW(child(KESTRO_TYPE_VIEW)); }
   int view_flags() { return glue::get_property<int>(view(), "view-flags"); }
 
+  std::vector<std::string> shown() {
+    KestroListModel* model = KESTRO_STANDARD_VIEW(view())->state.model.get();
+    std::vector<std::string> names;
+    for (int i = 0; i < kestro_list_model_get_num_files(model); ++i)
+      names.emplace_back(kestro_file_get_display_name(kestro_list_model_get_nth_file(model, i)));
+    std::ranges::sort(names);
+    return names;
+  }
+
   template <typename T = std::string>
   static T preference(const char* name) {
     return glue::get_property<T>(kestro_preferences_get().get(), name);
@@ -72,6 +82,23 @@ TEST_F(Window, RefusesWhatIsNoFolderAndLeavesOneThatIsDeleted) {
 
   test::run({"rm", "-r", "outer/middle"});
   EXPECT_TRUE(test::run_until([&] { return folder_of(window) == "outer"; }));
+}
+
+TEST_F(Window, FollowsTheFolderWhenAnotherProgramRenamesAFolderAboveAndMakesItAgain) {
+  test::write_file("x/y/z/old");
+  open("x/y/z");
+  ASSERT_THAT(shown(), ElementsAre("old"));
+  test::run({"sh", "-c", "mv x x.old && mkdir -p x/y/z && touch x/y/z/new"});
+  ASSERT_TRUE(test::run_until([&] { return shown() == std::vector<std::string>{"new"}; }));
+  EXPECT_EQ(folder_of(window), "x/y/z");
+  test::write_file("x.old/y/z/stale");
+  test::run({"rm", "x/y/z/new"});
+  EXPECT_TRUE(test::run_until([&] { return shown().empty(); }));
+  test::settle();
+  EXPECT_THAT(shown(), ElementsAre());
+
+  test::run({"mv", "x", "x.older"});
+  EXPECT_TRUE(test::run_until([&] { return !folder_of(window).starts_with("x"); })) << folder_of(window);
 }
 
 TEST_F(Window, ComesBackToWhereItWasScrolled) {
