@@ -155,4 +155,30 @@ TEST_F(Metafile, DamageReadsAsTheDefault) {
   EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
 }
 
+TEST_F(Metafile, ADamagedDatabaseIsMovedAsideOnceAndANewOneKeepsWhatComesAfter) {
+  for (int i = 0; i < 200; ++i) store(glue::format("/a/%d", i).c_str(), KESTRO_METAFILE_KEY_ZOOM, "48");
+  const auto old_aside = test::write_file(database + ".damaged", "older");
+  for (const off_t length : {off_t{300}, off_t{-1}}) {
+    // Cut short, or with its records overwritten.
+    if (length > 0) {
+      ASSERT_EQ(truncate(database.c_str(), length), 0);
+    } else {
+      std::string bytes = test::read_file(database);
+      for (size_t i = bytes.size() / 4; i < bytes.size(); i += 7) bytes[i] = '\x5a';
+      test::write_file(database, bytes);
+    }
+    {
+      const test::ExpectedLog warning("It has been moved to");
+      const auto store_kept = kestro_metafile_get_default();
+      store("/b", KESTRO_METAFILE_KEY_ZOOM, "64");
+      store("/c", KESTRO_METAFILE_KEY_ZOOM, "64", KESTRO_METAFILE_SCOPE_ALL);
+      EXPECT_EQ(warning.count(), 1);
+    }
+    EXPECT_NE(test::read_file(old_aside), "older");
+    EXPECT_EQ(fetch("/b", KESTRO_METAFILE_KEY_ZOOM), "64");
+    EXPECT_EQ(fetch("/c/d/e", KESTRO_METAFILE_KEY_ZOOM), "64");
+    for (int i = 0; i < 200; ++i) store(glue::format("/a/%d", i).c_str(), KESTRO_METAFILE_KEY_ZOOM, "48");
+  }
+}
+
 }  // namespace
