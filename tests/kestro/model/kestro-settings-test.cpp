@@ -74,6 +74,28 @@ TEST_F(Preferences, AFailedWriteWarnsAndKeepsTheOldFile) {
   EXPECT_EQ(test::read_file(rc), "[Configuration]\nShowToolbar=TRUE\n");
 }
 
+TEST_F(Preferences, AFileThatCannotBeReadOrIsProtectedIsNeverWrittenOver) {
+  test::drop_privileges();
+  const std::string text = "[Configuration]\nShowToolbar=TRUE\n";
+  for (const auto& [mode, message] :
+       {std::pair{0000, "Failed to parse file"}, std::pair{0444, "is write-protected"}}) {
+    test::write_file(rc, text);
+    ASSERT_EQ(chmod(rc.c_str(), mode), 0);
+    const test::ExpectedLog complaint(message);
+    auto preferences = kestro_preferences_get();
+    EXPECT_EQ(kestro_preferences_get_boolean("show-toolbar"), mode != 0);
+    for (const bool shown : {true, false, true}) {
+      kestro_preferences_set_boolean("show-toolbar", shown);
+      test::settle();
+    }
+    EXPECT_TRUE(kestro_preferences_get_boolean("show-toolbar")) << "kept in memory";
+    preferences.reset();
+    EXPECT_EQ(complaint.count(), 1);
+    ASSERT_EQ(chmod(rc.c_str(), 0600), 0);
+    EXPECT_EQ(test::read_file(rc), text) << std::oct << mode;
+  }
+}
+
 TEST(ZoomLevel, ConvertsToAndFromIconSizes) {
   for (const auto& [pixels, level] : {std::pair{1, 0}, {16, 0}, {17, 1}, {100, 6}, {1024, 10}, {2000, 10}})
     EXPECT_EQ(kestro_zoom_level_for_icon_size(pixels), level) << pixels;
