@@ -1,4 +1,6 @@
 // The file operations of KestroApplication: their questions, their targets and their progress dialogs.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "kestro-vfs/jobs/kestro-vfs-operations.h"
@@ -23,22 +25,28 @@ glue::Ref<KestroVfsJob> without_targets(const KestroVfsPathList& paths, const Ke
   return function(paths, error);
 }
 
+// What the program's own work means for what it keeps about files: their metadata and bookmarks.
+enum class Aftermath { kNone, kMoved, kDeleted };
+
 struct Operation {
   JobFunction start;
   const char* icon_name;
   const char* title;
+  Aftermath aftermath = Aftermath::kNone;
 };
 
 constexpr Operation kCopy{kestro_vfs_copy_files, "stock_folder-copy", N_("Copying files...")};
 constexpr Operation kLink{kestro_vfs_link_files, "stock_link", N_("Creating symbolic links...")};
-constexpr Operation kMove{kestro_vfs_move_files, "stock_folder-move", N_("Moving files...")};
+constexpr Operation kMove{kestro_vfs_move_files, "stock_folder-move", N_("Moving files..."),
+                          Aftermath::kMoved};
 constexpr Operation kTrash{kestro_vfs_move_files, "gnome-fs-trash-full",
                            N_("Moving files into the trash...")};
-constexpr Operation kRestore{kestro_vfs_move_files, "stock_folder-move", N_("Restoring files...")};
-constexpr Operation kDelete{without_targets<kestro_vfs_unlink_files>, "stock_delete",
-                            N_("Deleting files...")};
+constexpr Operation kRestore{kestro_vfs_move_files, "stock_folder-move", N_("Restoring files..."),
+                             Aftermath::kMoved};
+constexpr Operation kDelete{without_targets<kestro_vfs_unlink_files>, "stock_delete", N_("Deleting files..."),
+                            Aftermath::kDeleted};
 constexpr Operation kEmptyTrash{without_targets<kestro_vfs_unlink_files>, "gnome-fs-trash-empty",
-                                N_("Emptying the Trash...")};
+                                N_("Emptying the Trash..."), Aftermath::kDeleted};
 constexpr Operation kCreate{without_targets<kestro_vfs_create_files>, "stock_new", N_("Creating files...")};
 constexpr Operation kMakeFolders{without_targets<kestro_vfs_make_directories>, "stock_folder",
                                  N_("Creating directories...")};
@@ -65,6 +73,26 @@ void add_progress_dialog(KestroApplication* self, const KestroParent& parent, co
                           [self] { show_progress_dialogs(self); });
 }
 
+bool exists(KestroVfsPath* path) {
+  struct stat status;
+  return lstat(kestro_vfs_path_dup_string(path).c_str(), &status) == 0;
+}
+
+// A job may have done part of its work, so each item is judged by what the disk now shows.
+void follow_aftermath(Aftermath aftermath, const KestroVfsPathList& sources,
+                      const KestroVfsPathList& targets) {
+  for (size_t i = 0; i < sources.size(); ++i) {
+    KestroVfsPath* source = sources[i].get();
+    if (kestro_vfs_path_is_trash(source) ? kestro_vfs_info_new_for_path_lazy(source, nullptr) != nullptr
+                                         : exists(source))
+      continue;
+    if (aftermath == Aftermath::kDeleted)
+      kestro_file_moved(source, nullptr);
+    else if (i < targets.size() && exists(targets[i].get()))
+      kestro_file_moved(source, targets[i].get());
+  }
+}
+
 void show_launch_error(const KestroParent& parent, const glue::Error& error) {
   kestro_dialogs_show_error(parent.get(), error.get(), _("Failed to launch operation"));
 }
@@ -78,6 +106,10 @@ void launch(KestroApplication* self, const KestroParent& parent, const Operation
 
   // A view gives up its closure as soon as the selection changes, which may have happened by now.
   if (new_files && !new_files->is_invalid) g_signal_connect_closure(job.get(), "new-files", new_files, FALSE);
+  if (const Aftermath aftermath = operation.aftermath; aftermath != Aftermath::kNone) {
+    glue::on(job.get(), "finished",
+             [aftermath, sources, targets] { follow_aftermath(aftermath, sources, targets); });
+  }
   add_progress_dialog(self, parent, operation, job.get());
 }
 

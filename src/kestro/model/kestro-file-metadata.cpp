@@ -5,6 +5,7 @@
 
 #include "glue/glue.h"
 #include "kestro-vfs/system/kestro-vfs-user.h"
+#include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file-private.h"
 
 namespace {
@@ -53,6 +54,11 @@ const char* access_emblem(KestroFile* file) {
 }
 
 }  // namespace
+
+void kestro_file_moved(KestroVfsPath* from, KestroVfsPath* to) {
+  kestro_metafile_move(kestro_metafile_get_default().get(), from, to);
+  kestro_file_monitor_file_moved(from, to);
+}
 
 std::string kestro_file_get_metadata(KestroFile* file, KestroMetafileKey key,
                                      std::string_view default_value) {

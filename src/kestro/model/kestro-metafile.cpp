@@ -184,3 +184,31 @@ void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, 
     }
   }
 }
+
+void kestro_metafile_move(KestroMetafile* metafile, const KestroVfsPath* from, const KestroVfsPath* to) {
+  tdb_context* database = metafile->state.database.get();
+  if (!database || (to && kestro_vfs_path_equal(from, to))) return;
+  const std::string old_name = record_name(from, KESTRO_METAFILE_SCOPE_SELF);
+  // The record names that belong to the path: its own, those of its scopes and those of everything below.
+  struct Found {
+    std::string_view prefix;
+    std::vector<std::pair<std::string, std::string>> records;
+  } found{old_name, {}};
+  const auto collect = [](tdb_context*, TDB_DATA key, TDB_DATA value, void* data) {
+    auto& found = *static_cast<Found*>(data);
+    const std::string_view name(reinterpret_cast<char*>(key.dptr), key.dsize);
+    if (name.starts_with(found.prefix) &&
+        (name.size() == found.prefix.size() || name[found.prefix.size()] == '/'))
+      found.records.emplace_back(name, std::string(reinterpret_cast<char*>(value.dptr), value.dsize));
+    return 0;
+  };
+  tdb_traverse(database, collect, &found);
+
+  const std::string new_name = to ? record_name(to, KESTRO_METAFILE_SCOPE_SELF) : std::string();
+  for (auto& [name, record] : found.records) {
+    tdb_delete(database, as_data(name));
+    if (!to) continue;
+    std::string moved = new_name + name.substr(old_name.size());
+    tdb_store(database, as_data(moved), as_data(record), TDB_REPLACE);
+  }
+}

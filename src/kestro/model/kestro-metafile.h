@@ -36,6 +36,9 @@ GLUE_FLAGS(KestroMetafileScope);
 std::string kestro_metafile_fetch(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
                                   std::string_view default_value);
 
+// Gives the records of the path and of everything below it to another path, or drops them when `to` is null.
+void kestro_metafile_move(KestroMetafile* metafile, const KestroVfsPath* from, const KestroVfsPath* to);
+
 // Storing the default removes the entry.
 void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
                            std::string_view value, std::string_view default_value,

@@ -5,6 +5,7 @@
 
 #include "glue/glue.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
+#include "kestro/model/kestro-file-monitor.h"
 #include "kestro/side-pane/kestro-bookmarks-file.h"
 #include "kestro/side-pane/kestro-removable-volumes.h"
 #include "qel/qel-list-model.h"
@@ -42,6 +43,8 @@ struct KestroShortcutsModel {
     std::vector<KestroForeignLine> foreign_lines;
     KestroBookmarksFile bookmarks;
     KestroVfsWatch bookmarks_watch;
+    glue::Ref<KestroFileMonitor> relay;
+    glue::Connection file_moved;
   } state;
 };
 
@@ -97,7 +100,8 @@ void shift_foreign_lines(Model* self, int index, int by) {
     if (foreign.bookmarks_before > position) foreign.bookmarks_before += by;
 }
 
-void save(Model* self) {
+// Every line of the file as it is to be written: the bookmarks' and the foreign ones between them.
+std::vector<std::string> all_lines(Model* self) {
   auto& s = self->state;
   std::vector<std::string> lines;
   for (const auto& row : s.rows)
@@ -105,7 +109,11 @@ void save(Model* self) {
   int inserted = 0;
   for (const auto& foreign : s.foreign_lines)
     lines.insert(lines.begin() + foreign.bookmarks_before + inserted++, foreign.line);
-  s.bookmarks.save(lines);
+  return lines;
+}
+
+void save(Model* self) {
+  self->state.bookmarks.save(all_lines(self));
 }
 
 void remove_row(Model* self, int index) {
@@ -135,14 +143,13 @@ KestroShortcut make_shortcut(KestroShortcutKind kind, KestroFile* file = nullptr
 
 // Takes in what other programs did to the file, and says whether that replaced the bookmark rows. Every
 // change starts with this, because the monitor's news may still be on its way.
-bool catch_up(Model* self) {
+void take_lines(Model* self, std::vector<std::string> lines) {
   auto& s = self->state;
-  if (!s.bookmarks.refresh()) return false;
   while (is_bookmark(self, count_rows(self) - 1)) remove_row(self, count_rows(self) - 1);
   s.foreign_lines.clear();
 
   int bookmarks = 0;
-  for (auto& line : s.bookmarks.lines()) {
+  for (auto& line : lines) {
     auto parsed = KestroBookmarkLine::parse(line);
     const auto file = parsed.uri.empty() ? nullptr : kestro_file_get_for_uri(parsed.uri, nullptr);
     if (file && kestro_file_is_directory(file.get())) {
@@ -155,7 +162,39 @@ bool catch_up(Model* self) {
       s.foreign_lines.push_back({bookmarks, std::move(line)});
     }
   }
+}
+
+bool catch_up(Model* self) {
+  if (!self->state.bookmarks.refresh()) return false;
+  take_lines(self, self->state.bookmarks.lines());
   return true;
+}
+
+// A move or rename that the program made itself takes the bookmarks of the folder and those below it along,
+// with their names.
+void file_moved(Model* self, KestroVfsPath* from, KestroVfsPath* to) {
+  if (!to) return;
+  catch_up(self);
+  bool moved = false;
+  auto lines = all_lines(self);
+  for (auto& line : lines) {
+    auto parsed = KestroBookmarkLine::parse(line);
+    const auto path = parsed.uri.empty() ? nullptr : kestro_vfs_path_new(parsed.uri, nullptr);
+    if (!path || (!kestro_vfs_path_equal(path.get(), from) && !kestro_vfs_path_is_ancestor(path.get(), from)))
+      continue;
+    const std::string old_name = kestro_vfs_path_dup_string(path.get());
+    const std::string below = old_name.substr(kestro_vfs_path_dup_string(from).size());
+    const auto new_path = below.empty()
+                              ? glue::retain(to)
+                              : kestro_vfs_path_new(kestro_vfs_path_dup_string(to) + below, nullptr);
+    if (!new_path) continue;
+    parsed.uri = kestro_vfs_path_dup_uri(new_path.get());
+    line = parsed.to_string();
+    moved = true;
+  }
+  if (!moved) return;
+  take_lines(self, lines);
+  save(self);
 }
 
 // The row that a bookmark has after catching up; -1 when it is gone or never was a bookmark.
@@ -168,14 +207,20 @@ int catch_up_with(Model* self, int index) {
   });
 }
 
+// A bookmark's folder that went away keeps its line, as one that could not be shown at the start does: it may
+// be back, on a disk plugged in again or made anew, and the name the user gave it is kept for then.
 void file_gone(Model* self, KestroFile* file) {
+  auto& s = self->state;
   catch_up(self);
-  bool had_bookmark = false;
   for (int index; (index = find_file(self, file)) >= 0;) {
-    had_bookmark |= is_bookmark(self, index);
+    if (is_bookmark(self, index)) {
+      const int position = index - find_separator(self) - 1;
+      const auto after = std::ranges::find_if(
+          s.foreign_lines, [position](const auto& foreign) { return foreign.bookmarks_before > position; });
+      s.foreign_lines.insert(after, {position, s.rows[index]->line});
+    }
     remove_row(self, index);
   }
-  if (had_bookmark) save(self);
 }
 
 void file_renamed(Model* self, KestroShortcut* row) {
@@ -274,6 +319,10 @@ static void kestro_shortcuts_model_init(KestroShortcutsModel* self) {
           },
       .disappeared = [self](KestroVfsVolume* volume) { remove_row(self, find_volume(self, volume)); }});
 
+  s.relay = kestro_file_monitor_get_default();
+  s.file_moved = glue::connect(s.relay.get(), "file-moved", [self](KestroVfsPath* from, KestroVfsPath* to) {
+    file_moved(self, from, to);
+  });
   s.bookmarks_watch =
       KestroVfsWatch::file(kestro_vfs_path_new(s.bookmarks.filename(), nullptr).get(),
                            [self](KestroVfsMonitorEvent, KestroVfsPath*, KestroVfsPath*) { catch_up(self); });
