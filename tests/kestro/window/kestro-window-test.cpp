@@ -493,6 +493,33 @@ TEST_F(Window, BookmarksHaveNumberedAccelerators) {
   }
 }
 
+TEST_F(Window, AnOutsideEditOfManyBookmarksRebuildsTheGoMenuOnce) {
+  std::vector<std::string> names;
+  while (names.size() < 50) names.push_back("mark " + std::to_string(names.size() + 1));
+  write_bookmarks(names);
+  open("");
+  test::settle();
+  const auto entries = [this] {
+    long count = 0;
+    for (GList* group = gtk_ui_manager_get_action_groups(ui_manager(window)); group; group = group->next) {
+      for (GtkAction* action :
+           glue::take_list<GtkAction>(gtk_action_group_list_actions(GTK_ACTION_GROUP(group->data))))
+        count += std::string_view(gtk_action_get_name(action)).starts_with("open-bookmark");
+    }
+    return count;
+  };
+  // The file is read again and all its rows replaced; the menu waits for the last of them.
+  std::set<long> seen;
+  const auto model = kestro_shortcuts_model_get_default();
+  const glue::Connection watching[] = {
+      glue::connect_after(model.get(), "row-deleted", [&] { seen.insert(entries()); }),
+      glue::connect_after(model.get(), "row-inserted", [&] { seen.insert(entries()); })};
+  names.push_back("one more");
+  write_bookmarks(names);
+  ASSERT_TRUE(test::run_until([&] { return entries() == 51; }));
+  EXPECT_THAT(seen, ElementsAre(50));
+}
+
 TEST_F(Window, ARightClickRenamesOrRemovesABookmark) {
   write_bookmarks({"in/out", "second"});
   open("");
