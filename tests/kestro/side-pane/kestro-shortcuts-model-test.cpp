@@ -146,4 +146,13 @@ TEST_F(ShortcutsModel, BookmarksFollowTheirFolders) {
   EXPECT_EQ(saved().size(), 4u) << "deleted for good, yet kept";
 }
 
+TEST_F(ShortcutsModel, AFolderOfAnotherMachineIsNoLocalFolder) {
+  const std::string local = uri("shared");
+  const std::string remote = "file://otherhost" + local.substr(7) + " Remote";
+  load({remote, local});
+  EXPECT_EQ(bookmarks(), Lines{"shared"});
+  add("5", "other");
+  EXPECT_EQ(saved(), (Lines{remote, local, uri("other")}));
+}
+
 }  // namespace
