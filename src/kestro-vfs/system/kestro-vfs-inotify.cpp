@@ -90,7 +90,10 @@ void KestroVfsInotify::watch_ancestors(Handle* handle) {
       stop_if_unused(descriptor);
       return;
     }
-    watch.outer.emplace(kestro_vfs_path_get_name_view(entry), handle);
+    const std::string_view name = kestro_vfs_path_get_name_view(entry);
+    auto found = watch.outer.find(name);
+    if (found == watch.outer.end()) found = watch.outer.try_emplace(std::string(name)).first;
+    found->second.insert(handle);
     handle->ancestors.push_back({descriptor, entry});
   }
 }
@@ -102,9 +105,10 @@ void KestroVfsInotify::detach(Handle* handle) {
     const auto found = watches_.find(ancestor.watch);
     if (found == watches_.end()) continue;
     auto& outer = found->second.outer;
-    const auto [first, last] = outer.equal_range(kestro_vfs_path_get_name_view(ancestor.entry));
-    const auto item = std::find_if(first, last, [handle](const auto& item) { return item.second == handle; });
-    if (item != last) outer.erase(item);
+    const auto entry = outer.find(kestro_vfs_path_get_name_view(ancestor.entry));
+    if (entry == outer.end()) continue;
+    entry->second.erase(handle);
+    if (entry->second.empty()) outer.erase(entry);
   }
 }
 
@@ -133,9 +137,9 @@ void KestroVfsInotify::handle_entry_event(int descriptor, const Watch& watch, ui
   if (mask & IN_MODIFY) return;
 
   // Renewing changes the watch, and may end it.
-  std::vector<Handle*> affected;
-  for (auto [item, last] = watch.outer.equal_range(entry); item != last; ++item)
-    affected.push_back(item->second);
+  const auto found = watch.outer.find(entry);
+  if (found == watch.outer.end()) return;
+  const std::vector<Handle*> affected(found->second.begin(), found->second.end());
   for (Handle* handle : affected) {
     const auto& nearest = handle->ancestors.front();
     if (nearest.watch == descriptor && nearest.entry == handle->path.get()) {
@@ -155,7 +159,8 @@ void KestroVfsInotify::handle_own_event(const Watch& watch, uint32_t mask) {
   }
   // The inode was deleted, moved or unmounted. Its name may have passed to another one already.
   std::vector<Handle*> affected(watch.own.begin(), watch.own.end());
-  for (const auto& item : watch.outer) affected.push_back(item.second);
+  for (const auto& item : watch.outer)
+    affected.insert(affected.end(), item.second.begin(), item.second.end());
   for (Handle* handle : affected) renew_and_report(handle);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "glue/fd.h"
+#include "glue/text.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 
 struct KestroVfsMonitorHandle {
@@ -55,7 +56,8 @@ class KestroVfsInotify {
  private:
   struct Watch {
     std::unordered_set<Handle*> own;
-    std::unordered_multimap<std::string_view, Handle*> outer;  // by the name of their entry on the way
+    // By the name of their entry on the way. A folder high up is on the way of many handles.
+    glue::StringMap<std::unordered_set<Handle*>> outer;
   };
 
   int start_watch(const KestroVfsPath* path, uint32_t mask) const;
