@@ -74,23 +74,26 @@ void add_progress_dialog(KestroApplication* self, const KestroParent& parent, co
 }
 
 bool exists(KestroVfsPath* path) {
+  if (kestro_vfs_path_is_trash(path)) return kestro_vfs_info_new_for_path_lazy(path, nullptr) != nullptr;
   struct stat status;
   return lstat(kestro_vfs_path_dup_string(path).c_str(), &status) == 0;
 }
 
-// A job may have done part of its work, so each item is judged by what the disk now shows.
+// A job may have done part of its work, so each item is judged by what the disk now shows. What was
+// deleted may have been a folder.
 void follow_aftermath(Aftermath aftermath, const KestroVfsPathList& sources,
                       const KestroVfsPathList& targets) {
+  KestroFileMoves moves;
   for (size_t i = 0; i < sources.size(); ++i) {
-    KestroVfsPath* source = sources[i].get();
-    if (kestro_vfs_path_is_trash(source) ? kestro_vfs_info_new_for_path_lazy(source, nullptr) != nullptr
-                                         : exists(source))
-      continue;
-    if (aftermath == Aftermath::kDeleted)
-      kestro_file_moved(source, nullptr);
-    else if (i < targets.size() && exists(targets[i].get()))
-      kestro_file_moved(source, targets[i].get());
+    if (exists(sources[i].get())) continue;
+    if (aftermath == Aftermath::kDeleted) {
+      moves.push_back({sources[i], nullptr, true});
+    } else if (i < targets.size() && exists(targets[i].get())) {
+      const std::string target = kestro_vfs_path_dup_string(targets[i].get());
+      moves.push_back({sources[i], targets[i], g_file_test(target.c_str(), G_FILE_TEST_IS_DIR)});
+    }
   }
+  kestro_file_moved(moves);
 }
 
 void show_launch_error(const KestroParent& parent, const glue::Error& error) {

@@ -55,9 +55,12 @@ const char* access_emblem(KestroFile* file) {
 
 }  // namespace
 
-void kestro_file_moved(KestroVfsPath* from, KestroVfsPath* to) {
-  kestro_metafile_move(kestro_metafile_get_default().get(), from, to);
-  kestro_file_monitor_file_moved(from, to);
+void kestro_file_moved(const KestroFileMoves& moves) {
+  if (moves.empty()) return;
+  std::vector<KestroMetafileMove> metadata;
+  for (const auto& [from, to, folder] : moves) metadata.push_back({from.get(), to.get(), folder});
+  kestro_metafile_move(kestro_metafile_get_default().get(), metadata);
+  kestro_file_monitor_files_moved(moves);
 }
 
 std::string kestro_file_get_metadata(KestroFile* file, KestroMetafileKey key,

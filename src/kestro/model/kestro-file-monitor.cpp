@@ -18,7 +18,7 @@ namespace {
 guint file_changed_signal;
 guint files_changed_signal;
 guint file_destroyed_signal;
-guint file_moved_signal;
+guint files_moved_signal;
 
 // Null while nobody holds the relay, and so nobody listens.
 gpointer relay = nullptr;
@@ -37,9 +37,7 @@ static void kestro_file_monitor_class_init(KestroFileMonitorClass* klass) {
   file_changed_signal = add_signal("file-changed", KESTRO_TYPE_FILE);
   files_changed_signal = add_signal("files-changed", G_TYPE_POINTER);
   file_destroyed_signal = add_signal("file-destroyed", KESTRO_TYPE_FILE);
-  file_moved_signal =
-      g_signal_new("file-moved", G_TYPE_FROM_CLASS(klass), G_SIGNAL_RUN_LAST | G_SIGNAL_NO_HOOKS, 0, nullptr,
-                   nullptr, nullptr, G_TYPE_NONE, 2, G_TYPE_POINTER, G_TYPE_POINTER);
+  files_moved_signal = add_signal("files-moved", G_TYPE_POINTER);
 }
 
 static void kestro_file_monitor_init(KestroFileMonitor* self) {
@@ -72,8 +70,8 @@ void kestro_file_monitor_file_destroyed(KestroFile* file) {
   if (const auto self = existing_relay()) g_signal_emit(self.get(), file_destroyed_signal, 0, file);
 }
 
-void kestro_file_monitor_file_moved(KestroVfsPath* from, KestroVfsPath* to) {
-  if (const auto self = existing_relay()) g_signal_emit(self.get(), file_moved_signal, 0, from, to);
+void kestro_file_monitor_files_moved(const KestroFileMoves& moves) {
+  if (const auto self = existing_relay()) g_signal_emit(self.get(), files_moved_signal, 0, &moves);
 }
 
 void kestro_file_monitor_set_blocked(bool blocked) {

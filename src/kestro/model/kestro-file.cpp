@@ -99,7 +99,7 @@ void finish_rename(KestroFile* file, glue::Ref<KestroVfsInfo> info) {
   const auto old_path = file->state.path;
   move_to(file, info->path.get());
   if (!kestro_vfs_path_equal(old_path.get(), info->path.get()))
-    kestro_file_moved(old_path.get(), info->path.get());
+    kestro_file_moved({{old_path, info->path, info->type == KESTRO_VFS_FILE_TYPE_DIRECTORY}});
   replace_info(file, std::move(info));
   kestrox_file_info_renamed(KESTROX_FILE_INFO(file));
   kestro_file_emit_changed(file);

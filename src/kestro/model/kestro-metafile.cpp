@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "glue/glue.h"
+#include "glue/text.h"
 #include "kestro-vfs/core/kestro-vfs-path.h"
 #include "libmivo4util/mivo-resource.h"
 
@@ -185,30 +186,54 @@ void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, 
   }
 }
 
-void kestro_metafile_move(KestroMetafile* metafile, const KestroVfsPath* from, const KestroVfsPath* to) {
+void kestro_metafile_move(KestroMetafile* metafile, const std::vector<KestroMetafileMove>& moves) {
   tdb_context* database = metafile->state.database.get();
-  if (!database || (to && kestro_vfs_path_equal(from, to))) return;
-  const std::string old_name = record_name(from, KESTRO_METAFILE_SCOPE_SELF);
-  // The record names that belong to the path: its own, those of its scopes and those of everything below.
+  if (!database) return;
+  // The record names of each path's own records, with where they go: empty to drop them.
+  glue::StringMap<std::optional<std::string>> destinations;
+  bool any_folder = false;
+  for (const auto& [from, to, folder] : moves) {
+    if (to && kestro_vfs_path_equal(from, to)) continue;
+    destinations[record_name(from, KESTRO_METAFILE_SCOPE_SELF)] =
+        to ? std::optional(record_name(to, KESTRO_METAFILE_SCOPE_SELF)) : std::nullopt;
+    any_folder |= folder;
+  }
+
+  // A record belongs to a moved path when the path's name is the record's name or the part of it before a
+  // "/": its scopes, and everything below it.
   struct Found {
-    std::string_view prefix;
-    std::vector<std::pair<std::string, std::string>> records;
-  } found{old_name, {}};
+    const glue::StringMap<std::optional<std::string>>* destinations;
+    std::vector<std::tuple<std::string, std::string, const std::optional<std::string>*, size_t>> records;
+  } found{&destinations, {}};
   const auto collect = [](tdb_context*, TDB_DATA key, TDB_DATA value, void* data) {
     auto& found = *static_cast<Found*>(data);
     const std::string_view name(reinterpret_cast<char*>(key.dptr), key.dsize);
-    if (name.starts_with(found.prefix) &&
-        (name.size() == found.prefix.size() || name[found.prefix.size()] == '/'))
-      found.records.emplace_back(name, std::string(reinterpret_cast<char*>(value.dptr), value.dsize));
+    for (size_t end = name.size(); end != std::string_view::npos && end > 0; end = name.rfind('/', end - 1)) {
+      const auto destination = found.destinations->find(name.substr(0, end));
+      if (destination == found.destinations->end()) continue;
+      found.records.emplace_back(name, std::string(reinterpret_cast<char*>(value.dptr), value.dsize),
+                                 &destination->second, end);
+      break;
+    }
     return 0;
   };
-  tdb_traverse(database, collect, &found);
+  if (any_folder) {
+    tdb_traverse(database, collect, &found);
+  } else {
+    for (const auto& [name, destination] : destinations) {
+      std::string key = name;
+      TDB_DATA value = tdb_fetch(database, as_data(key));
+      const auto owned = glue::own(value.dptr);
+      if (value.dptr)
+        found.records.emplace_back(name, std::string(reinterpret_cast<char*>(value.dptr), value.dsize),
+                                   &destination, name.size());
+    }
+  }
 
-  const std::string new_name = to ? record_name(to, KESTRO_METAFILE_SCOPE_SELF) : std::string();
-  for (auto& [name, record] : found.records) {
+  for (auto& [name, record, destination, prefix] : found.records) {
     tdb_delete(database, as_data(name));
-    if (!to) continue;
-    std::string moved = new_name + name.substr(old_name.size());
+    if (!*destination) continue;
+    std::string moved = **destination + name.substr(prefix);
     tdb_store(database, as_data(moved), as_data(record), TDB_REPLACE);
   }
 }

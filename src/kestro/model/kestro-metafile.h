@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "glue/flags.h"
 #include "glue/type.h"
@@ -36,8 +37,16 @@ GLUE_FLAGS(KestroMetafileScope);
 std::string kestro_metafile_fetch(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
                                   std::string_view default_value);
 
-// Gives the records of the path and of everything below it to another path, or drops them when `to` is null.
-void kestro_metafile_move(KestroMetafile* metafile, const KestroVfsPath* from, const KestroVfsPath* to);
+// A path whose records go to another path, or go when `to` is null; for a folder, with those of everything
+// below it.
+struct KestroMetafileMove {
+  const KestroVfsPath* from;
+  const KestroVfsPath* to;
+  bool folder;
+};
+
+// Finding what lies below a folder takes a walk through the whole database, which is taken once for all.
+void kestro_metafile_move(KestroMetafile* metafile, const std::vector<KestroMetafileMove>& moves);
 
 // Storing the default removes the entry.
 void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 #include "glue/glue.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
@@ -44,7 +45,7 @@ struct KestroShortcutsModel {
     KestroBookmarksFile bookmarks;
     KestroVfsWatch bookmarks_watch;
     glue::Ref<KestroFileMonitor> relay;
-    glue::Connection file_moved;
+    glue::Connection files_moved;
   } state;
 };
 
@@ -170,23 +171,28 @@ bool catch_up(Model* self) {
   return true;
 }
 
-// A move or rename that the program made itself takes the bookmarks of the folder and those below it along,
-// with their names.
-void file_moved(Model* self, KestroVfsPath* from, KestroVfsPath* to) {
-  if (!to) return;
+// The program's own moves and renames take the bookmarks of a folder and of those below it along, with their
+// names.
+void files_moved(Model* self, const KestroFileMoves& moves) {
+  std::unordered_map<const KestroVfsPath*, KestroVfsPath*, KestroVfsPathHash, KestroVfsPathEqual> targets;
+  for (const auto& move : moves)
+    if (move.to) targets.emplace(move.from.get(), move.to.get());
+  if (targets.empty()) return;
   catch_up(self);
   bool moved = false;
   auto lines = all_lines(self);
   for (auto& line : lines) {
     auto parsed = KestroBookmarkLine::parse(line);
     const auto path = parsed.uri.empty() ? nullptr : kestro_vfs_path_new(parsed.uri, nullptr);
-    if (!path || (!kestro_vfs_path_equal(path.get(), from) && !kestro_vfs_path_is_ancestor(path.get(), from)))
-      continue;
-    const std::string old_name = kestro_vfs_path_dup_string(path.get());
-    const std::string below = old_name.substr(kestro_vfs_path_dup_string(from).size());
+    const KestroVfsPath* moved_folder = path.get();
+    while (moved_folder && !targets.contains(moved_folder)) moved_folder = moved_folder->parent;
+    if (!moved_folder) continue;
+    const std::string below =
+        kestro_vfs_path_dup_string(path.get()).substr(kestro_vfs_path_dup_string(moved_folder).size());
+    KestroVfsPath* target = targets.at(moved_folder);
     const auto new_path = below.empty()
-                              ? glue::retain(to)
-                              : kestro_vfs_path_new(kestro_vfs_path_dup_string(to) + below, nullptr);
+                              ? glue::retain(target)
+                              : kestro_vfs_path_new(kestro_vfs_path_dup_string(target) + below, nullptr);
     if (!new_path) continue;
     parsed.uri = kestro_vfs_path_dup_uri(new_path.get());
     line = parsed.to_string();
@@ -320,9 +326,8 @@ static void kestro_shortcuts_model_init(KestroShortcutsModel* self) {
       .disappeared = [self](KestroVfsVolume* volume) { remove_row(self, find_volume(self, volume)); }});
 
   s.relay = kestro_file_monitor_get_default();
-  s.file_moved = glue::connect(s.relay.get(), "file-moved", [self](KestroVfsPath* from, KestroVfsPath* to) {
-    file_moved(self, from, to);
-  });
+  s.files_moved = glue::connect(s.relay.get(), "files-moved",
+                                [self](const KestroFileMoves& moves) { files_moved(self, moves); });
   s.bookmarks_watch =
       KestroVfsWatch::file(kestro_vfs_path_new(s.bookmarks.filename(), nullptr).get(),
                            [self](KestroVfsMonitorEvent, KestroVfsPath*, KestroVfsPath*) { catch_up(self); });

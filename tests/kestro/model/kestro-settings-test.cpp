@@ -177,6 +177,27 @@ TEST_F(Metafile, DamageReadsAsTheDefault) {
   EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
 }
 
+TEST_F(Metafile, RecordsMoveWithTheirPathAndAFoldersWithEverythingBelow) {
+  store("/a/f", KESTRO_METAFILE_KEY_EMBLEMS, "x");
+  store("/d", KESTRO_METAFILE_KEY_ZOOM, "48", KESTRO_METAFILE_SCOPE_ALL);
+  store("/d/e/f", KESTRO_METAFILE_KEY_EMBLEMS, "y");
+  store("/dx", KESTRO_METAFILE_KEY_ZOOM, "64");
+  const auto move = [](const char* from, const char* to, bool folder) {
+    kestro_metafile_move(kestro_metafile_get_default().get(),
+                         {{test::vfs_path(from).get(), to ? test::vfs_path(to).get() : nullptr, folder}});
+  };
+  move("/a/f", "/a/g", false);
+  move("/d", "/n", true);
+  const std::tuple<const char*, KestroMetafileKey, const char*> kExpected[]{
+      {"/a/g", KESTRO_METAFILE_KEY_EMBLEMS, "x"},    {"/a/f", KESTRO_METAFILE_KEY_EMBLEMS, "default"},
+      {"/n/e/f/g", KESTRO_METAFILE_KEY_ZOOM, "48"},  {"/n/e/f", KESTRO_METAFILE_KEY_EMBLEMS, "y"},
+      {"/d/e", KESTRO_METAFILE_KEY_ZOOM, "default"}, {"/dx", KESTRO_METAFILE_KEY_ZOOM, "64"}};
+  for (const auto& [name, key, value] : kExpected) EXPECT_EQ(fetch(name, key), value) << name;
+  move("/n", nullptr, true);
+  EXPECT_EQ(fetch("/n/e/f", KESTRO_METAFILE_KEY_EMBLEMS), "default");
+  EXPECT_EQ(fetch("/dx", KESTRO_METAFILE_KEY_ZOOM), "64");
+}
+
 TEST_F(Metafile, ADamagedDatabaseIsMovedAsideOnceAndANewOneKeepsWhatComesAfter) {
   for (int i = 0; i < 200; ++i) store(glue::format("/a/%d", i).c_str(), KESTRO_METAFILE_KEY_ZOOM, "48");
   const auto old_aside = test::write_file(database + ".damaged", "older");

@@ -142,7 +142,7 @@ TEST_F(ShortcutsModel, BookmarksFollowTheirFolders) {
   test::settle();
   EXPECT_EQ(saved(), (Lines{doomed, uri("new"), uri("project/src") + " Source code", doomed + " Again"}));
 
-  kestro_file_moved(test::vfs_path("project").get(), nullptr);
+  kestro_file_moved({{test::vfs_path("project"), nullptr, true}});
   EXPECT_EQ(saved().size(), 4u) << "deleted for good, yet kept";
 }
 
