@@ -57,9 +57,15 @@ const char* access_emblem(KestroFile* file) {
 
 void kestro_file_moved(const KestroFileMoves& moves) {
   if (moves.empty()) return;
+  // A run of renames would otherwise open and check the database for each of them.
+  static glue::Ref<KestroMetafile> store;
+  static glue::Source release;
+  if (!store) store = kestro_metafile_get_default();
+  if (!release) release = glue::idle(G_PRIORITY_LOW, [] { store.reset(); });
+
   std::vector<KestroMetafileMove> metadata;
   for (const auto& [from, to, folder] : moves) metadata.push_back({from.get(), to.get(), folder});
-  kestro_metafile_move(kestro_metafile_get_default().get(), metadata);
+  kestro_metafile_move(store.get(), metadata);
   kestro_file_monitor_files_moved(moves);
 }
 

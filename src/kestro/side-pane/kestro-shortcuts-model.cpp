@@ -178,14 +178,24 @@ void files_moved(Model* self, const KestroFileMoves& moves) {
   for (const auto& move : moves)
     if (move.to) targets.emplace(move.from.get(), move.to.get());
   if (targets.empty()) return;
+  // Most moves concern no bookmark, and need not read the file.
+  const auto moved_folder_of = [&targets](const KestroVfsPath* path) {
+    while (path && !targets.contains(path)) path = path->parent;
+    return path;
+  };
+  const auto concerns = [&](const std::string& line) {
+    const auto parsed = KestroBookmarkLine::parse(line);
+    const auto path = parsed.uri.empty() ? nullptr : kestro_vfs_path_new(parsed.uri, nullptr);
+    return moved_folder_of(path.get()) != nullptr;
+  };
+  if (std::ranges::none_of(all_lines(self), concerns)) return;
   catch_up(self);
   bool moved = false;
   auto lines = all_lines(self);
   for (auto& line : lines) {
     auto parsed = KestroBookmarkLine::parse(line);
     const auto path = parsed.uri.empty() ? nullptr : kestro_vfs_path_new(parsed.uri, nullptr);
-    const KestroVfsPath* moved_folder = path.get();
-    while (moved_folder && !targets.contains(moved_folder)) moved_folder = moved_folder->parent;
+    const KestroVfsPath* moved_folder = moved_folder_of(path.get());
     if (!moved_folder) continue;
     const std::string below =
         kestro_vfs_path_dup_string(path.get()).substr(kestro_vfs_path_dup_string(moved_folder).size());
