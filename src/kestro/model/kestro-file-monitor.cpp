@@ -9,6 +9,8 @@ struct KestroFileMonitor {
   struct State {
     KestroFileList queue;  // collected while blocked, oldest first
     int block_count = 0;
+    KestroFileMoves moves;  // to be told in one go
+    glue::Source tell_moves;
   } state;
 };
 GLUE_DEFINE_TYPE(KestroFileMonitor, kestro_file_monitor, G_TYPE_OBJECT)
@@ -71,7 +73,17 @@ void kestro_file_monitor_file_destroyed(KestroFile* file) {
 }
 
 void kestro_file_monitor_files_moved(const KestroFileMoves& moves) {
-  if (const auto self = existing_relay()) g_signal_emit(self.get(), files_moved_signal, 0, &moves);
+  const auto self = existing_relay();
+  if (!self) return;
+  // A bulk rename moves one file at a time.
+  auto& s = self->state;
+  s.moves.insert(s.moves.end(), moves.begin(), moves.end());
+  if (!s.tell_moves) {
+    s.tell_moves = glue::idle(G_PRIORITY_HIGH_IDLE, [relay = self.get()] {
+      const KestroFileMoves told = std::exchange(relay->state.moves, {});
+      g_signal_emit(relay, files_moved_signal, 0, &told);
+    });
+  }
 }
 
 void kestro_file_monitor_set_blocked(bool blocked) {

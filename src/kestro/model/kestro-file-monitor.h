@@ -2,7 +2,8 @@
 //
 // Signals: "file-changed" (KestroFile*), "files-changed" (const KestroFileList&) and "file-destroyed"
 // (KestroFile*), and "files-moved" (const KestroFileMoves&) for what the program itself moved, renamed or
-// deleted for good. Reports made while nobody holds the relay are dropped.
+// deleted for good, collected until the main loop is idle. Reports made while nobody holds the relay are
+// dropped.
 #pragma once
 
 #include "kestro/model/kestro-file.h"
