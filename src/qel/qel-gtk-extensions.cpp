@@ -11,12 +11,36 @@ gpointer qel_gtk_object_ref_sink(gpointer object) {
   return g_object_ref_sink(object);
 }
 
+namespace {
+
+constexpr char kNoneKey[] = "qel-radio-none";
+
+// The group's member that stands for "none of the others": it is in no menu, so checking it leaves every
+// visible item unchecked, and any visible item can then be chosen. GTK 2 refuses to uncheck the checked
+// member of a group directly.
+GtkToggleAction* none_member(GtkRadioAction* action) {
+  for (GtkToggleAction* member : glue::list_items<GtkToggleAction>(gtk_radio_action_get_group(action)))
+    if (g_object_get_data(G_OBJECT(member), kNoneKey)) return member;
+  GtkRadioAction* none = gtk_radio_action_new("", nullptr, nullptr, nullptr, 0);
+  g_object_set_data(G_OBJECT(none), kNoneKey, GINT_TO_POINTER(1));
+  gtk_radio_action_set_group(none, gtk_radio_action_get_group(action));
+  // The member given owns it; leaving the group on finalization takes it out of the others' list.
+  g_object_set_data_full(G_OBJECT(action), kNoneKey, none, g_object_unref);
+  return GTK_TOGGLE_ACTION(none);
+}
+
+}  // namespace
+
 void qel_gtk_radio_action_set_current_value(GtkRadioAction* action, int value) {
   g_return_if_fail(GTK_IS_RADIO_ACTION(action));
-  const auto group = glue::list_items<GtkToggleAction>(gtk_radio_action_get_group(action));
-  for (GtkToggleAction* member : group)
-    if (glue::get_property<int>(member, "value") == value) return gtk_toggle_action_set_active(member, TRUE);
-  for (GtkToggleAction* member : group) gtk_toggle_action_set_active(member, FALSE);
+  for (GtkToggleAction* member : glue::list_items<GtkToggleAction>(gtk_radio_action_get_group(action)))
+    if (!g_object_get_data(G_OBJECT(member), kNoneKey) && glue::get_property<int>(member, "value") == value)
+      return gtk_toggle_action_set_active(member, TRUE);
+  // It carries the value asked for, so that the current value stays true and a handler of "changed" that
+  // applies it changes nothing.
+  GtkToggleAction* none = none_member(action);
+  g_object_set(none, "value", value, nullptr);
+  gtk_toggle_action_set_active(none, TRUE);
 }
 
 void qel_qel_object_destroy_later(GtkObject* object) {

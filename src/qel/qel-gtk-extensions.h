@@ -6,7 +6,8 @@
 // Returns the object with a reference that is no longer floating.
 gpointer qel_gtk_object_ref_sink(gpointer object);
 
-// Activates the action of the group that has the value, or deactivates all when none has it.
+// Activates the action of the group that has the value, or leaves all of them unchecked when none has it;
+// any of them can be chosen afterwards, and the group's current value is then the value given.
 void qel_gtk_radio_action_set_current_value(GtkRadioAction* action, int value);
 
 // Destroys the object as soon as the main loop is reached again.

@@ -34,10 +34,13 @@ struct QelTreeView {
     bool single_click = false;
     guint single_click_timeout = 0;
     bool release_activates = false;
+    bool release_collapses = false;  // a plain press on a selected row kept the others for a drag
     bool in_press = false;
     std::optional<SelectionLock> press_lock;
     glue::Owned<GtkTreePath> hover_path;
     glue::Source hover_timer;
+    glue::Weak<GtkWidget> search_window;  // GTK's type-ahead popup, which the view owns
+    glue::Connection search_window_event;
   } state;
 };
 GLUE_DEFINE_TYPE(QelTreeView, qel_tree_view, GTK_TYPE_TREE_VIEW)
@@ -93,6 +96,7 @@ gboolean button_press(GtkWidget* widget, GdkEventButton* event) {
   auto* self = QEL_TREE_VIEW(widget);
   auto& s = self->state;
   s.release_activates = false;
+  s.release_collapses = false;
   s.hover_timer.reset();
   if (event->window != bin_window(self)) return parent_class()->button_press_event(widget, event);
 
@@ -102,7 +106,8 @@ gboolean button_press(GtkWidget* widget, GdkEventButton* event) {
   if (s.single_click && event->type == GDK_2BUTTON_PRESS) return TRUE;
   if (plain && event->type == GDK_BUTTON_PRESS) {
     s.release_activates = s.single_click && event->button == 1;
-    if (is_selected(self, spot.path.get())) s.press_lock.emplace(selection_of(self));
+    s.release_collapses = is_selected(self, spot.path.get());
+    if (s.release_collapses) s.press_lock.emplace(selection_of(self));
   }
 
   s.in_press = true;
@@ -127,12 +132,52 @@ gboolean button_release(GtkWidget* widget, GdkEventButton* event) {
     const Spot spot = spot_at(self, event->x, event->y);
     if (s.single_click && std::exchange(s.release_activates, false)) {
       if (spot.path) gtk_tree_view_row_activated(GTK_TREE_VIEW(self), spot.path.get(), spot.column);
-    } else if (!has_modifiers(event->state) && is_selected(self, spot.path.get())) {
+    } else if (std::exchange(s.release_collapses, false) && !has_modifiers(event->state) &&
+               is_selected(self, spot.path.get())) {
       // The press kept the other rows for a drag that did not come.
       gtk_tree_view_set_cursor(GTK_TREE_VIEW(self), spot.path.get(), spot.column, FALSE);
     }
   }
   return !alive || parent_class()->button_release_event(widget, event);
+}
+
+// GTK's type-ahead popup hides on a press and gives a press on the rows to the tree view's own handler
+// alone, so that nobody's menu opens and the middle button does nothing. The press goes through the
+// signals instead, as if the popup had not been there.
+bool search_window_event(QelTreeView* self, GtkWidget* window, GdkEvent* event) {
+  if (event->type != GDK_BUTTON_PRESS || event->button.window != bin_window(self)) return false;
+  const glue::Weak alive(GTK_WIDGET(self));
+  GdkEvent* hide = gdk_event_new(GDK_DELETE);  // which GTK answers by hiding the popup as a press would
+  hide->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  hide->any.send_event = TRUE;
+  gtk_widget_event(window, hide);
+  gdk_event_free(hide);
+  if (alive) gtk_propagate_event(GTK_WIDGET(self), event);
+  return true;
+}
+
+// GTK makes the popup when it is first needed, for a key, and tells nobody: it is the popup window whose
+// handlers GTK connected for this view.
+void watch_search_window(QelTreeView* self) {
+  auto& s = self->state;
+  if (s.search_window) return;
+  for (GtkWidget* window : glue::take_list<GtkWidget>(gtk_window_list_toplevels())) {
+    if (GTK_WINDOW(window)->type != GTK_WINDOW_POPUP ||
+        !g_signal_handler_find(window, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, self))
+      continue;
+    s.search_window.reset(window);
+    s.search_window_event = glue::connect(window, "event", [self, window](GdkEvent* event) {
+      return search_window_event(self, window, event);
+    });
+    return;
+  }
+}
+
+gboolean key_press(GtkWidget* widget, GdkEventKey* event) {
+  const glue::Weak alive(widget);
+  const gboolean handled = parent_class()->key_press_event(widget, event);
+  if (alive) watch_search_window(QEL_TREE_VIEW(widget));
+  return handled;
 }
 
 void hover_elapsed(QelTreeView* self, guint modifiers) {
@@ -194,16 +239,30 @@ gboolean leave_notify(GtkWidget* widget, GdkEventCrossing* event) {
 
 void drag_begin(GtkWidget* widget, GdkDragContext* context) {
   QEL_TREE_VIEW(widget)->state.release_activates = false;
+  QEL_TREE_VIEW(widget)->state.release_collapses = false;
   parent_class()->drag_begin(widget, context);
 }
 
+// Gaining the focus puts the cursor on a row without selecting it. GTK then ignores a key that would move
+// the cursor onto the row where it is, such as Home at the first row, yet the key should select that row.
 gboolean move_cursor(GtkTreeView* view, GtkMovementStep step, int count) {
-  clear_hover(QEL_TREE_VIEW(view));
-  return GTK_TREE_VIEW_CLASS(qel_tree_view_parent_class)->move_cursor(view, step, count);
+  auto* self = QEL_TREE_VIEW(view);
+  clear_hover(self);
+  const Spot before = cursor_of(self);
+  const gboolean handled = GTK_TREE_VIEW_CLASS(qel_tree_view_parent_class)->move_cursor(view, step, count);
+  const Spot after = cursor_of(self);
+  GdkModifierType state{};
+  gtk_get_current_event_state(&state);
+  if (handled && before.path && after.path &&
+      gtk_tree_path_compare(before.path.get(), after.path.get()) == 0 && !(state & GDK_CONTROL_MASK) &&
+      !is_selected(self, after.path.get()))
+    gtk_tree_view_set_cursor(view, after.path.get(), after.column, FALSE);
+  return handled;
 }
 
 void destroy(GtkObject* object) {
   QEL_TREE_VIEW(object)->state.hover_timer.reset();
+  QEL_TREE_VIEW(object)->state.search_window_event = {};
   GTK_OBJECT_CLASS(qel_tree_view_parent_class)->destroy(object);
 }
 
@@ -215,6 +274,7 @@ static void qel_tree_view_class_init(QelTreeViewClass* klass) {
   GtkWidgetClass* widget_class = GTK_WIDGET_CLASS(klass);
   widget_class->button_press_event = button_press;
   widget_class->button_release_event = button_release;
+  widget_class->key_press_event = key_press;
   widget_class->motion_notify_event = motion_notify;
   widget_class->leave_notify_event = leave_notify;
   widget_class->drag_begin = drag_begin;

@@ -72,11 +72,14 @@ void size_allocate(GtkWidget* widget, GtkAllocation* allocation) {
     return;
   }
 
+  // Rows wrap after as many slots as the height request counted, which also keeps them inside the border.
   const int left = allocation->x + border_width(self);
   int x = left;
   int y = allocation->y + border_width(self);
+  int column = 0;
   for (GtkWidget* child : slots.children) {
-    if (x > left && x + slots.size.width > allocation->x + allocation->width) {
+    if (column++ == slots.per_row) {
+      column = 1;
       x = left;
       y += slots.size.height + static_cast<int>(s.row_spacing);
     }

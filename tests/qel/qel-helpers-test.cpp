@@ -97,4 +97,31 @@ TEST(RadioAction, ActivatesByValue) {
   EXPECT_EQ(gtk_radio_action_get_current_value(one), 2);
 }
 
+TEST(RadioAction, AValueThatNoneHasLeavesAllUncheckedAndEachStillChoosable) {
+  const auto group = glue::adopt(gtk_action_group_new("group"));
+  const GtkRadioActionEntry entries[] = {{.name = "one", .value = 1}, {.name = "two", .value = 2}};
+  gtk_action_group_add_radio_actions(group.get(), entries, 2, 1, nullptr, nullptr);
+  auto* one = GTK_RADIO_ACTION(gtk_action_group_get_action(group.get(), "one"));
+  auto* two = GTK_RADIO_ACTION(gtk_action_group_get_action(group.get(), "two"));
+  std::vector<int> chosen;
+  const auto changed = glue::connect(one, "changed", [&](GtkRadioAction* current) {
+    chosen.push_back(gtk_radio_action_get_current_value(current));
+  });
+
+  for (GtkRadioAction* checked : {one, two}) {
+    gtk_toggle_action_set_active(GTK_TOGGLE_ACTION(checked), TRUE);
+    qel_gtk_radio_action_set_current_value(two, 7);
+    EXPECT_FALSE(gtk_toggle_action_get_active(GTK_TOGGLE_ACTION(one)));
+    EXPECT_FALSE(gtk_toggle_action_get_active(GTK_TOGGLE_ACTION(two)));
+    EXPECT_EQ(gtk_radio_action_get_current_value(one), 7);
+
+    chosen.clear();
+    gtk_action_activate(GTK_ACTION(checked));
+    EXPECT_TRUE(gtk_toggle_action_get_active(GTK_TOGGLE_ACTION(checked)));
+    EXPECT_EQ(chosen, std::vector{gtk_radio_action_get_current_value(checked)});
+  }
+  // The stand-in is made once for the group, however often it is needed.
+  EXPECT_EQ(g_slist_length(gtk_radio_action_get_group(one)), 3u);
+}
+
 }  // namespace

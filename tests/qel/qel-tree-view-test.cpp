@@ -71,6 +71,15 @@ TEST_F(TreeView, APressKeepsTheSelectionUntilTheRelease) {
   EXPECT_EQ(activated, Rows{});
 }
 
+TEST_F(TreeView, AModifierReleasedBeforeTheButtonKeepsWhatItChose) {
+  for (const char* modifier : {"shift", "ctrl"}) {
+    at(1, {"click", "1"});
+    at(4, {"keydown", modifier, "mousedown", "1", "keyup", modifier, "mouseup", "1"});
+    EXPECT_EQ(selected(), std::string_view(modifier) == "shift" ? (Rows{1, 2, 3, 4}) : (Rows{1, 4}))
+        << modifier;
+  }
+}
+
 TEST_F(TreeView, ActivationMayChangeTheSelection) {
   set_double_click_time(60'000);
   Rows left;

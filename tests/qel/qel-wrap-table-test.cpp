@@ -65,6 +65,23 @@ TEST_F(WrapTable, ChildrenSitInSlotsOfTheLargestSize) {
   EXPECT_EQ(place(first), (std::array{6, 6, 50, 20})) << "a slot that never fits must not leave a row empty";
 }
 
+TEST_F(WrapTable, ChildrenFillTheHeightAskedForAndStayInsideTheBorder) {
+  std::vector<GtkWidget*> children;
+  for (int i = 0; i < 5; ++i) children.push_back(add_child(50, 10));
+  g_object_set(table.get(), "col-spacing", 3, "border-width", 6, nullptr);
+
+  for (int width : {62, 110, 114, 165, 300}) {
+    const int height = height_for_width(width);
+    int bottom = 0;
+    for (GtkWidget* child : children) {
+      const auto [x, y, w, h] = place(child);
+      EXPECT_LE(x + w, width - 6) << "width " << width;
+      bottom = std::max(bottom, y + h);
+    }
+    EXPECT_EQ(bottom + 6, height) << "width " << width;
+  }
+}
+
 TEST_F(WrapTable, DestroyingItDestroysEveryChild) {
   const glue::Weak first(add_child(1, 1));
   const glue::Weak second(add_child(1, 1));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "glue/glue.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-cleaner.h"
 #include "kestro-vfs/system/extra-resource.h"
 #include "kestro-vfs/system/kestro-internal-command.h"
 #include "libmivo4util/mivo-atomic-file.h"
@@ -12,9 +13,10 @@ namespace {
 
 constexpr guint kCleanerIntervalMs = 5 * 60 * 1000;
 
+// The tidier is a command of the program itself.
 bool start_cleaner() {
-  const std::string program = extra_prefix_get_dir(EXTRA_PREFIX_LIBEXECDIR) + "/kestro-vfs-mime-cleaner-1";
-  (void)kestro_spawn_async(nullptr, {program}, nullptr, G_SPAWN_DEFAULT, nullptr, nullptr);
+  (void)kestro_spawn_async(nullptr, {kKestroVfsMimeCleanerCommand}, nullptr, G_SPAWN_DEFAULT, nullptr,
+                           nullptr);
   return true;
 }
 
@@ -83,13 +85,12 @@ void KestroVfsMimeAssociations::reload(ListFile& file) {
   file.entries = read_list(file.file_name, nullptr).value_or(KestroVfsMimeList());
 }
 
-// Every default comes before anything that merely supports the type or one of its ancestors.
+// Nearest type first: each type's defaults, then what merely supports it, then the same for its parents.
 std::vector<std::string> KestroVfsMimeAssociations::desktop_ids(KestroVfsMimeInfo* info) {
   load_lists();
-  const auto infos = types_.with_ancestors(info);
   std::vector<std::string> ids;
-  for (const ListFiles* files : {&defaults_, &caches_}) {
-    for (KestroVfsMimeInfo* type : infos) {
+  for (KestroVfsMimeInfo* type : types_.with_ancestors(info)) {
+    for (const ListFiles* files : {&defaults_, &caches_}) {
       for (const ListFile& file : *files) {
         const auto entry = file.entries.find(kestro_vfs_mime_info_get_name(type));
         if (entry != file.entries.end()) ids.insert(ids.end(), entry->second.begin(), entry->second.end());
@@ -145,7 +146,7 @@ bool KestroVfsMimeAssociations::set_default(KestroVfsMimeInfo* info, const std::
   std::erase(ids, desktop_id);
   ids.insert(ids.begin(), desktop_id);
   file.entries = std::move(*entries);
-  return _kestro_vfs_mime_list_write_defaults(file.file_name, file.entries, error);
+  return _kestro_vfs_mime_list_set_defaults(file.file_name, type, file.entries[type], error);
 }
 
 // Callers list the applications again at once, well before the monitor would tell.

@@ -42,6 +42,7 @@ enum MatchletField {
 };
 
 constexpr uint64_t kWordBytes = 4;
+constexpr unsigned kWeight = 50;
 constexpr unsigned kMaxSuffixLength = 255;
 
 // Records that lie one after another.
@@ -176,28 +177,33 @@ class KestroVfsMimeCache final : public KestroVfsMimeProvider, Layout {
     return std::nullopt;
   }
 
-  const char* lookup_literal(const char* name) const override { return find_sorted(kLiterals, name); }
-
-  const char* lookup_suffix(const char* suffix, bool ignore_case) const override {
-    g_return_val_if_fail(g_utf8_validate(suffix, -1, nullptr), nullptr);
-    Table siblings = root_nodes();
-    std::optional<uint64_t> node;
-    for (; *suffix; suffix = g_utf8_next_char(suffix)) {
-      const gunichar as_given = g_utf8_get_char(suffix);
-      const int64_t wanted = ignore_case ? g_unichar_tolower(as_given) : as_given;
-      node = search(siblings, [&](uint64_t record) { return word(record, kCharacter) - wanted; });
-      if (!node) return nullptr;
-      siblings = child_nodes(*node);
-    }
-    return node ? text(*node, kNodeType) : nullptr;
+  // This version of the file has neither weights nor case flags: its literals keep their case.
+  Globs find_literals(const char* name, bool ignore_case) const override {
+    return ignore_case ? Globs() : one_glob(find_sorted(kLiterals, name), strlen(name));
   }
 
-  const char* lookup_glob(const char* name) const override {
+  Globs find_suffixes(const char* suffix, bool ignore_case) const override {
+    g_return_val_if_fail(g_utf8_validate(suffix, -1, nullptr), Globs());
+    Table siblings = root_nodes();
+    std::optional<uint64_t> node;
+    for (const char* rest = suffix; *rest; rest = g_utf8_next_char(rest)) {
+      const gunichar as_given = g_utf8_get_char(rest);
+      const int64_t wanted = ignore_case ? g_unichar_tolower(as_given) : as_given;
+      node = search(siblings, [&](uint64_t record) { return word(record, kCharacter) - wanted; });
+      if (!node) return {};
+      siblings = child_nodes(*node);
+    }
+    return node ? one_glob(text(*node, kNodeType), strlen(suffix) + 1) : Globs();  // with the star
+  }
+
+  Globs find_globs(const char* name) const override {
+    Globs found;
     const Table table = pairs(kGlobs);
     for (uint64_t i = 0; i < table.count; ++i) {
-      if (fnmatch(text(table[i], kKey), name, 0) == 0) return text(table[i], kValue);
+      const char* pattern = text(table[i], kKey);
+      if (fnmatch(pattern, name, 0) == 0) found.push_back({text(table[i], kValue), kWeight, strlen(pattern)});
     }
-    return nullptr;
+    return found;
   }
 
   const char* lookup_alias(const char* alias) const override { return find_sorted(kAliases, alias); }
@@ -240,6 +246,11 @@ class KestroVfsMimeCache final : public KestroVfsMimeProvider, Layout {
         high = middle;
     }
     return std::nullopt;
+  }
+
+  static Globs one_glob(const char* type, size_t length) {
+    if (!type) return {};
+    return {{type, kWeight, length}};
   }
 
   const char* find_sorted(HeaderField field, const char* key) const {

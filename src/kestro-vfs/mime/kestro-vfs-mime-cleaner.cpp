@@ -120,7 +120,10 @@ class Cleaner {
     for (const std::string& listed : ids) {
       const auto merged = merged_into_.find(listed);
       const std::string& id = merged == merged_into_.end() ? listed : merged->second;
-      if (std::find(kept.begin(), kept.end(), id) == kept.end() && is_installed(id)) kept.push_back(id);
+      // The obsolete launchers are still there, but not for long.
+      const bool deleted = std::find(obsolete_.begin(), obsolete_.end(), id) != obsolete_.end();
+      if (!deleted && std::find(kept.begin(), kept.end(), id) == kept.end() && is_installed(id))
+        kept.push_back(id);
     }
     return kept;
   }
@@ -128,10 +131,9 @@ class Cleaner {
   bool rewrite_defaults() const {
     const std::string file_name = folder_ + "/defaults.list";
     glue::Error error;
-    if (auto defaults = _kestro_vfs_mime_list_read(file_name, nullptr, error.out())) {
-      for (auto& entry : *defaults) entry.second = tidy_ids(entry.second);
-      if (_kestro_vfs_mime_list_write_defaults(file_name, *defaults, error.out())) return true;
-    }
+    if (_kestro_vfs_mime_list_tidy(
+            file_name, [this](const Names& ids) { return tidy_ids(ids); }, error.out()))
+      return true;
     return fail("Failed to write defaults.list: %s", error.message());
   }
 

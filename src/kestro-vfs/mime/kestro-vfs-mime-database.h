@@ -28,8 +28,9 @@ glue::Ref<KestroVfsMimeInfo> kestro_vfs_mime_database_get_info_for_name(KestroVf
 glue::Ref<KestroVfsMimeInfo> kestro_vfs_mime_database_get_info_for_data(KestroVfsMimeDatabase* database,
                                                                         std::string_view data);
 
-// By the name, then the attribute "user.mime_type", the content and the extension. `name` is the UTF-8
-// name to match, or null for the display form of the file's base name.
+// By the name when it settles the type; else by the attribute "user.mime_type", then by the content, which
+// chooses between the types that the name allows; last by the extension. `name` is the UTF-8 name to
+// match, or null for the display form of the file's base name.
 glue::Ref<KestroVfsMimeInfo> kestro_vfs_mime_database_get_info_for_file(KestroVfsMimeDatabase* database,
                                                                         const char* file_name,
                                                                         const char* name);
@@ -40,15 +41,16 @@ glue::Ref<KestroVfsMimeInfo> kestro_vfs_mime_database_get_info_for_file_po(Kestr
                                                                            const char* file_name,
                                                                            const char* name, bool lazy);
 
-// The type, its direct parents, "text/plain" for a text type, and "application/octet-stream".
+// The type, its ancestors nearest first, "text/plain" for a text type, and "application/octet-stream".
 KestroVfsMimeInfoList kestro_vfs_mime_database_get_infos_for_info(KestroVfsMimeDatabase* database,
                                                                   KestroVfsMimeInfo* info);
 
-// The applications for those types, the defaults first, each command once.
+// The applications for those types, nearest type first and each type's defaults before the rest, each
+// command once.
 KestroVfsMimeApplicationList kestro_vfs_mime_database_get_applications(KestroVfsMimeDatabase* database,
                                                                        KestroVfsMimeInfo* info);
 
-// Null when the type has no application at all.
+// The type's own default, else the first of those applications; null when there is none at all.
 glue::Ref<KestroVfsMimeApplication> kestro_vfs_mime_database_get_default_application(
     KestroVfsMimeDatabase* database, KestroVfsMimeInfo* info);
 
@@ -67,5 +69,6 @@ glue::Ref<KestroVfsMimeApplication> kestro_vfs_mime_database_get_default_applica
                                                                KestroVfsMimeApplication* application,
                                                                GError** error);
 
-// Whether the bytes, which may end inside a character, are UTF-8 or text in the locale's encoding.
+// Whether the first bytes hold no control characters but tab, line feed, carriage return and form feed:
+// text in UTF-8, Latin-1 or any other encoding built on ASCII.
 bool _kestro_vfs_mime_buffer_is_text(std::string_view data);

@@ -7,15 +7,57 @@
 
 namespace {
 
+constexpr std::string_view kDefaultsGroup = "[Default Applications]";
+
 bool is_visible(char c) {
   return c != ' ' && !g_ascii_iscntrl(c);
 }
 
-std::vector<std::string> parse_ids(std::string_view value) {
+using Ids = std::vector<std::string>;
+
+Ids parse_ids(std::string_view value) {
   const size_t length = std::find_if_not(value.begin(), value.end(), is_visible) - value.begin();
   auto ids = glue::split(value.substr(0, length), ";");
   std::erase(ids, "");
   return ids;
+}
+
+// The type of a line that a reader takes, or nothing.
+std::optional<std::string_view> key_of(std::string_view line) {
+  while (!line.empty() && g_ascii_isspace(line.front())) line.remove_prefix(1);
+  const size_t equals = line.find('=');
+  if (line.empty() || !g_ascii_islower(line.front()) || equals == std::string_view::npos) return std::nullopt;
+  return line.substr(0, equals);
+}
+
+// Visits the type and the desktop ids of each line that has both.
+template <typename Visit>
+void for_each_entry(std::string_view content, Visit visit) {
+  _kestro_vfs_mime_for_each_line(content, [&](std::string_view line) {
+    const auto key = key_of(line);
+    if (!key) return;
+    auto ids = parse_ids(line.substr(key->size() + 1));
+    if (!ids.empty()) visit(*key, std::move(ids));
+  });
+}
+
+std::optional<std::string> read_if_present(const std::string& file_name, GError** error) {
+  auto content = mivo_read_regular_file(file_name.c_str());
+  if (!content && errno == ENOENT) return "";
+  if (!content) glue::set_errno_error(error, errno);
+  return content;
+}
+
+std::optional<std::vector<std::string>> read_lines(const std::string& file_name, GError** error) {
+  const auto content = read_if_present(file_name, error);
+  if (!content) return std::nullopt;
+  std::vector<std::string> lines = glue::split(*content, "\n");
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+bool write_lines(const std::string& file_name, const std::vector<std::string>& lines, GError** error) {
+  return mivo_replace_file(file_name, lines.empty() ? "" : glue::join(lines, "\n") + "\n", error);
 }
 
 }  // namespace
@@ -23,31 +65,75 @@ std::vector<std::string> parse_ids(std::string_view value) {
 std::optional<KestroVfsMimeList> _kestro_vfs_mime_list_read(
     const std::string& file_name, const std::function<std::string(const std::string&)>& canonical_name,
     GError** error) {
-  const auto content = mivo_read_regular_file(file_name.c_str());
-  if (!content) {
-    if (errno == ENOENT) return KestroVfsMimeList();
-    glue::set_errno_error(error, errno);
-    return std::nullopt;
-  }
+  const auto content = read_if_present(file_name, error);
+  if (!content) return std::nullopt;
 
+  // A line under an alias adds to the type's own line, which a later one of the same name replaces.
   KestroVfsMimeList list;
-  _kestro_vfs_mime_for_each_line(*content, [&](std::string_view line) {
-    const size_t equals = line.find('=');
-    if (!g_ascii_islower(line.front()) || equals == std::string_view::npos) return;
-    auto ids = parse_ids(line.substr(equals + 1));
-    const std::string type(line.substr(0, equals));
-    if (!ids.empty()) list[canonical_name ? canonical_name(type) : type] = std::move(ids);
+  KestroVfsMimeList by_alias;
+  for_each_entry(*content, [&](std::string_view key, std::vector<std::string> ids) {
+    const std::string type(key);
+    const std::string canonical = canonical_name ? canonical_name(type) : type;
+    if (canonical == type) {
+      list[canonical] = std::move(ids);
+    } else {
+      auto& added = by_alias[canonical];
+      added.insert(added.end(), ids.begin(), ids.end());
+    }
   });
+  for (auto& [type, added] : by_alias) {
+    auto& ids = list[type];
+    for (std::string& id : added) {
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(std::move(id));
+    }
+  }
   return list;
 }
 
-bool _kestro_vfs_mime_list_write_defaults(const std::string& file_name, const KestroVfsMimeList& list,
-                                          GError** error) {
-  std::string content = "[Default Applications]\n";
-  for (const auto& [type, ids] : list) {
-    if (!ids.empty()) content += glue::format("%s=%s\n", type.c_str(), glue::join(ids, ";").c_str());
+bool _kestro_vfs_mime_list_set_defaults(const std::string& file_name, const std::string& type,
+                                        const std::vector<std::string>& ids, GError** error) {
+  auto lines = read_lines(file_name, error);
+  if (!lines) return false;
+
+  // The last line of the type is the one that counts; a new one goes at the end of its group.
+  std::optional<size_t> own_line;
+  std::optional<size_t> group_end;
+  bool in_group = false;
+  for (size_t i = 0; i < lines->size(); ++i) {
+    const std::string_view line = glue::trim((*lines)[i]);
+    if (line.starts_with('[')) in_group = line == kDefaultsGroup;
+    if (in_group && !line.empty()) group_end = i;
+    if (key_of((*lines)[i]) == type) own_line = i;
   }
-  return mivo_replace_file(file_name, content, error);
+  const std::string entry = type + "=" + glue::join(ids, ";");
+  if (own_line)
+    (*lines)[*own_line] = entry;
+  else if (group_end)
+    lines->insert(lines->begin() + *group_end + 1, entry);
+  else
+    lines->insert(lines->end(), {std::string(kDefaultsGroup), entry});
+  return write_lines(file_name, *lines, error);
+}
+
+bool _kestro_vfs_mime_list_tidy(
+    const std::string& file_name,
+    const std::function<std::vector<std::string>(const std::vector<std::string>&)>& tidy, GError** error) {
+  auto lines = read_lines(file_name, error);
+  if (!lines) return false;
+  bool changed = false;
+  std::vector<std::string> kept;
+  for (std::string& line : *lines) {
+    const auto key = key_of(line);
+    const auto ids = key ? parse_ids(std::string_view(line).substr(line.find('=') + 1)) : Ids();
+    const auto tidied = ids.empty() ? ids : tidy(ids);
+    if (tidied != ids) {
+      changed = true;
+      if (tidied.empty()) continue;
+      line = std::string(*key) + "=" + glue::join(tidied, ";");
+    }
+    kept.push_back(std::move(line));
+  }
+  return !changed || write_lines(file_name, kept, error);
 }
 
 bool _kestro_vfs_mime_list_can_hold_type(std::string_view type) {

@@ -13,15 +13,33 @@ class KestroVfsMimeProvider {
     unsigned priority;
   };
 
+  // A type that a name pattern gives, with the pattern's weight (50 where the data has none) and length.
+  struct Glob {
+    const char* type;
+    unsigned weight;
+    size_t length;
+  };
+  using Globs = std::vector<Glob>;
+
   virtual ~KestroVfsMimeProvider() = default;
 
   // The type whose magic fits the first bytes of a file.
   virtual std::optional<Match> lookup_data(std::string_view data) const = 0;
 
-  // These give a type name or null. A suffix is valid UTF-8 and starts with a stop character.
-  virtual const char* lookup_literal(const char* name) const = 0;
-  virtual const char* lookup_suffix(const char* suffix, bool ignore_case) const = 0;
-  virtual const char* lookup_glob(const char* name) const = 0;
+  // Every type that a pattern of that kind gives, in the order of the data, which is best first. Exact
+  // lookups compare the text as given; `ignore_case` ones compare it in lower case with the patterns that
+  // do not ask for their case to be kept. A suffix is valid UTF-8 and starts with a stop character.
+  virtual Globs find_literals(const char* name, bool ignore_case) const = 0;
+  virtual Globs find_suffixes(const char* suffix, bool ignore_case) const = 0;
+  virtual Globs find_globs(const char* name) const = 0;
+
+  // The best of those, or null.
+  const char* lookup_literal(const char* name) const { return best(find_literals(name, false)); }
+  const char* lookup_suffix(const char* suffix, bool ignore_case) const {
+    return best(find_suffixes(suffix, ignore_case));
+  }
+  const char* lookup_glob(const char* name) const { return best(find_globs(name)); }
+
   virtual const char* lookup_alias(const char* alias) const = 0;
 
   // The direct parents, at most `capacity` of them.
@@ -32,4 +50,7 @@ class KestroVfsMimeProvider {
 
   // How many leading bytes the magic can look at.
   virtual size_t get_max_data_extent() const = 0;
+
+ private:
+  static const char* best(const Globs& globs) { return globs.empty() ? nullptr : globs.front().type; }
 };

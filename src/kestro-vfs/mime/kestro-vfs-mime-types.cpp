@@ -5,8 +5,6 @@
 #include <sys/xattr.h>
 
 #include <algorithm>
-#include <cwchar>
-#include <cwctype>
 
 #include "glue/fd.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-cache.h"
@@ -17,9 +15,36 @@
 namespace {
 
 constexpr size_t kMinDataExtent = 64;
-constexpr size_t kMaxDataExtent = 256;
+constexpr size_t kMaxDataExtent = 64 * 1024;
 constexpr size_t kMaxParents = 128;
-constexpr size_t kMaxTypeLength = 255;  // RFC 6838
+constexpr size_t kMaxAncestors = 128;
+constexpr size_t kMaxTypeLength = 255;
+constexpr size_t kMaxSubtypeLength = 127;  // RFC 6838
+constexpr size_t kTextTestLength = 128;
+
+// A name pattern this weak, or a choice between types, leaves the decision to the content.
+constexpr unsigned kDecisiveWeight = 50;
+// A signature this strong outweighs every name.
+constexpr unsigned kDecisivePriority = 80;
+
+using Globs = KestroVfsMimeProvider::Globs;
+
+// Best first by weight; `by_length` puts longer patterns of one weight first. Each type keeps its best place.
+Globs best_first(Globs globs, bool by_length = false) {
+  std::stable_sort(globs.begin(), globs.end(), [by_length](const auto& a, const auto& b) {
+    return a.weight != b.weight ? a.weight > b.weight : by_length && a.length > b.length;
+  });
+  Globs distinct;
+  for (const auto& glob : globs) {
+    const auto same = [&](const auto& known) { return strcmp(known.type, glob.type) == 0; };
+    if (std::none_of(distinct.begin(), distinct.end(), same)) distinct.push_back(glob);
+  }
+  return distinct;
+}
+
+const char* best_of(const Globs& globs) {
+  return globs.empty() ? nullptr : globs.front().type;
+}
 
 bool has_one_slash(std::string_view type) {
   return std::count(type.begin(), type.end(), '/') == 1;
@@ -43,42 +68,39 @@ std::optional<std::string> read_type_attribute(int fd) {
   return std::string(type);
 }
 
-// Characters that would mean something in a launcher or a list are escaped, so that even the type of an
-// odd name can be given an application.
+// The type of binary data that nothing recognised, made from its name so that it can be given an
+// application. An extension that a type name cannot hold gives the type of unknown data.
 std::string type_for_extension(const char* name) {
   const char* dot = strrchr(name, '.');
-  std::string type(kKestroVfsMimeExtensionPrefix);
-  for (char c : glue::take_string(g_utf8_strdown(dot && dot[1] ? dot + 1 : name, -1))) {
-    if (g_ascii_iscntrl(c) || strchr("=;\\", c))
-      type += glue::format("%%%02x", c);
-    else
-      type += c;
-  }
-  return type;
-}
-
-bool is_text_in_locale(std::string_view data) {
-  mbstate_t state{};
-  while (!data.empty()) {
-    wchar_t character = 0;
-    const size_t length = mbrtowc(&character, data.data(), data.size(), &state);
-    if (length == static_cast<size_t>(-2)) return true;  // cut off by the end
-    if (length == 0 || length == static_cast<size_t>(-1)) return false;
-    if (!iswspace(character) && !iswprint(character)) return false;
-    data.remove_prefix(length);
-  }
-  return true;
+  const std::string extension = glue::take_string(g_utf8_strdown(dot && dot[1] ? dot + 1 : name, -1));
+  const auto fits = [](char c) {
+    return g_ascii_isdigit(c) || (c >= 'a' && c <= 'z') || strchr("!#$&^_.+-", c);
+  };
+  const std::string_view prefix =
+      std::string_view(kKestroVfsMimeExtensionPrefix).substr(strlen("application/"));
+  if (extension.empty() || prefix.size() + extension.size() > kMaxSubtypeLength ||
+      !std::all_of(extension.begin(), extension.end(), fits))
+    return "application/octet-stream";
+  return std::string(kKestroVfsMimeExtensionPrefix) + extension;
 }
 
 }  // namespace
 
+// Text in any ASCII-based encoding, Latin-1 as well as UTF-8: no control bytes but those of layout at the
+// start. Some formats put a line of text in front of their binary data.
 bool _kestro_vfs_mime_buffer_is_text(std::string_view data) {
-  if (data.find('\0') != std::string_view::npos) return false;
-  const char* end = nullptr;
-  if (data.empty() || g_utf8_validate_len(data.data(), data.size(), &end)) return true;
-  const bool cut_off = g_utf8_get_char_validated(end, data.end() - end) == static_cast<gunichar>(-2);
-  return cut_off || is_text_in_locale(data);
+  data = data.substr(0, kTextTestLength);
+  return std::none_of(data.begin(), data.end(), [](char c) {
+    return g_ascii_iscntrl(c) && c != '\t' && c != '\n' && c != '\r' && c != '\f';
+  });
 }
+
+struct KestroVfsMimeTypes::Content {
+  std::optional<std::string> attribute;  // the type that the attribute "user.mime_type" gives
+  bool read = false;                     // of a regular file
+  bool executable = false;
+  std::string data;
+};
 
 KestroVfsMimeTypes::KestroVfsMimeTypes() {
   for (const std::string& directory : extra_resource_dirs(MIVO_RESOURCE_DATA)) {
@@ -123,50 +145,96 @@ KestroVfsMimeInfo* KestroVfsMimeTypes::intern(const char* type) {
   return infos_.emplace(name, _kestro_vfs_mime_info_new(name)).first->second.get();
 }
 
-const char* KestroVfsMimeTypes::match_suffix(const char* suffix) const {
-  const char* exact =
-      first_answer([&](const auto& provider) { return provider.lookup_suffix(suffix, false); });
-  return exact ? exact
-               : first_answer([&](const auto& provider) { return provider.lookup_suffix(suffix, true); });
-}
-
-const char* KestroVfsMimeTypes::match_name(const char* name) const {
-  if (const char* type = first_answer([&](const auto& provider) { return provider.lookup_literal(name); }))
-    return type;
-  for (const char* suffix = name; (suffix = strpbrk(suffix, stop_characters_.c_str())); ++suffix) {
-    if (const char* type = match_suffix(suffix)) return type;
+template <typename Lookup>
+Globs KestroVfsMimeTypes::first_globs(Lookup lookup) const {
+  for (const auto& provider : providers_) {
+    if (Globs found = lookup(*provider); !found.empty()) return found;
   }
-  return first_answer([&](const auto& provider) { return provider.lookup_glob(name); });
+  return {};
 }
 
-const char* KestroVfsMimeTypes::match_data(std::string_view data) const {
-  if (data.empty()) return "text/plain";
+// A pattern in the name's own case beats one that ignores case.
+Globs KestroVfsMimeTypes::match_suffix(const char* suffix) const {
+  Globs exact = first_globs([&](const auto& provider) { return provider.find_suffixes(suffix, false); });
+  if (!exact.empty()) return best_first(std::move(exact));
+  return best_first(first_globs([&](const auto& provider) { return provider.find_suffixes(suffix, true); }));
+}
+
+// A literal name alone; otherwise the types of the longest suffix, joined by those of the globs when the
+// suffix leaves a choice or gives nothing. A suffix comes before a glob of the same weight.
+Globs KestroVfsMimeTypes::match_name(const char* name) const {
+  for (const bool ignore_case : {false, true}) {
+    Globs literals =
+        first_globs([&](const auto& provider) { return provider.find_literals(name, ignore_case); });
+    if (!literals.empty()) return best_first(std::move(literals));
+  }
+  Globs found;
+  for (const char* suffix = name; found.empty() && (suffix = strpbrk(suffix, stop_characters_.c_str()));
+       ++suffix)
+    found = match_suffix(suffix);
+  if (found.size() < 2) {
+    const Globs globs =
+        best_first(first_globs([&](const auto& provider) { return provider.find_globs(name); }), true);
+    found.insert(found.end(), globs.begin(), globs.end());
+  }
+  return best_first(std::move(found));
+}
+
+std::optional<KestroVfsMimeProvider::Match> KestroVfsMimeTypes::match_magic(std::string_view data) const {
   std::optional<KestroVfsMimeProvider::Match> best;
   for (const auto& provider : providers_) {
     const auto match = provider->lookup_data(data);
     if (match && (!best || match->priority > best->priority)) best = match;
   }
-  if (best) return best->type;
+  return best;
+}
+
+const char* KestroVfsMimeTypes::match_data(std::string_view data) const {
+  if (data.empty()) return "text/plain";
+  if (const auto match = match_magic(data)) return match->type;
   return _kestro_vfs_mime_buffer_is_text(data) ? "text/plain" : nullptr;
 }
 
-std::optional<std::string> KestroVfsMimeTypes::inspect_file(const char* file_name) const {
+KestroVfsMimeTypes::Content KestroVfsMimeTypes::inspect_file(const char* file_name) const {
+  Content content;
   const glue::Fd file(open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file) return std::nullopt;
-  if (auto type = read_type_attribute(file.get())) return type;
+  if (!file) return content;
+  if ((content.attribute = read_type_attribute(file.get()))) return content;
 
   struct stat status;
-  if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  char buffer[kMaxDataExtent];
-  const ssize_t length = file.read(buffer, std::min<uint64_t>(status.st_size, max_data_extent_));
-  if (length < 0) return std::nullopt;
-  if (const char* type = match_data({buffer, static_cast<size_t>(length)})) return type;
-  if (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return "application/x-executable";
-  return std::nullopt;
+  if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return content;
+  content.data.resize(std::min<uint64_t>(status.st_size, max_data_extent_));
+  const ssize_t length = file.read(content.data.data(), content.data.size());
+  if (length < 0) return content;
+  content.data.resize(length);
+  content.read = true;
+  content.executable = status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH);
+  return content;
+}
+
+bool KestroVfsMimeTypes::is_a(const char* type, const char* ancestor) {
+  KestroVfsMimeInfo* wanted = intern(ancestor);
+  const auto ancestors = with_ancestors(intern(type));
+  return std::find(ancestors.begin(), ancestors.end(), wanted) != ancestors.end();
+}
+
+// Between the types that the name allows, the content decides: the first of them that it bears out, or
+// what a strong signature says, or else the best by name. Empty content bears out nothing.
+const char* KestroVfsMimeTypes::choose_by_content(const Globs& candidates, const Content& content) {
+  if (!content.read || content.data.empty()) return candidates.front().type;
+  const auto magic = match_magic(content.data);
+  const char* sniffed = magic                                           ? magic->type
+                        : _kestro_vfs_mime_buffer_is_text(content.data) ? "text/plain"
+                                                                        : nullptr;
+  if (!sniffed) return candidates.front().type;
+  for (const auto& candidate : candidates) {
+    if (is_a(candidate.type, sniffed)) return candidate.type;
+  }
+  return magic && magic->priority >= kDecisivePriority ? sniffed : candidates.front().type;
 }
 
 KestroVfsMimeInfo* KestroVfsMimeTypes::for_name(const char* name) {
-  return intern_or_unknown(match_name(name));
+  return intern_or_unknown(best_of(match_name(name)));
 }
 
 KestroVfsMimeInfo* KestroVfsMimeTypes::for_name_lazily(const char* name) {
@@ -178,7 +246,7 @@ KestroVfsMimeInfo* KestroVfsMimeTypes::for_name_lazily(const char* name) {
     if (const auto known = by_extension_.find(extension); known != by_extension_.end()) return known->second;
   }
 
-  const char* type = match_suffix(dot);
+  const char* type = best_of(match_suffix(dot));
   if (!type) return for_name(name);
   KestroVfsMimeInfo* info = intern(type);
   const std::lock_guard guard(lock_);
@@ -190,23 +258,37 @@ KestroVfsMimeInfo* KestroVfsMimeTypes::for_data(std::string_view data) {
   return intern_or_unknown(match_data(data));
 }
 
+// A name that gives one type with weight settles it; else the attribute, then the content.
 KestroVfsMimeInfo* KestroVfsMimeTypes::for_file(const char* file_name, const char* name) {
-  if (const char* type = match_name(name)) return intern(type);
-  if (const auto type = inspect_file(file_name)) return intern(type->c_str());
+  const Globs candidates = match_name(name);
+  if (candidates.size() == 1 && candidates.front().weight >= kDecisiveWeight)
+    return intern(candidates.front().type);
+  const Content content = inspect_file(file_name);
+  if (content.attribute) return intern(content.attribute->c_str());
+  if (!candidates.empty()) return intern(choose_by_content(candidates, content));
+  if (content.read) {
+    if (const char* type = match_data(content.data)) return intern(type);
+    if (content.executable) return intern("application/x-executable");
+  }
   return intern(type_for_extension(name).c_str());
 }
 
+// Nearest first: the parents, then theirs, and so on. Aliases among them are resolved by interning.
 std::vector<KestroVfsMimeInfo*> KestroVfsMimeTypes::with_ancestors(KestroVfsMimeInfo* info) {
   std::vector<KestroVfsMimeInfo*> infos{info};
   const auto add = [&](KestroVfsMimeInfo* ancestor) {
     if (std::find(infos.begin(), infos.end(), ancestor) == infos.end()) infos.push_back(ancestor);
   };
 
-  const char* name = kestro_vfs_mime_info_get_name(info);
-  for (const auto& provider : providers_) {
-    for (const char* parent : provider->lookup_parents(name, kMaxParents)) add(intern(parent));
+  bool is_text = false;
+  for (size_t i = 0; i < infos.size() && infos.size() < kMaxAncestors; ++i) {
+    const char* name = kestro_vfs_mime_info_get_name(infos[i]);
+    is_text = is_text || g_str_has_prefix(name, "text/");
+    for (const auto& provider : providers_) {
+      for (const char* parent : provider->lookup_parents(name, kMaxParents)) add(intern(parent));
+    }
   }
-  if (g_str_has_prefix(name, "text/")) add(text_plain_);
+  if (is_text) add(text_plain_);
   add(octet_stream_);
   return infos;
 }

@@ -26,13 +26,23 @@ class KestroVfsMimeTypes {
   void invalidate_icon_names();
 
  private:
+  using Globs = KestroVfsMimeProvider::Globs;
+  struct Content;
+
   // The matchers give a type name or null. They read only what never changes, and so need no lock.
   template <typename Lookup>
   const char* first_answer(Lookup lookup) const;
-  const char* match_suffix(const char* suffix) const;
-  const char* match_name(const char* name) const;
+  template <typename Lookup>
+  Globs first_globs(Lookup lookup) const;
+  Globs match_suffix(const char* suffix) const;
+  Globs match_name(const char* name) const;
+  std::optional<KestroVfsMimeProvider::Match> match_magic(std::string_view data) const;
   const char* match_data(std::string_view data) const;
-  std::optional<std::string> inspect_file(const char* file_name) const;
+  Content inspect_file(const char* file_name) const;
+
+  // Whether the type is the other or one of its descendants.
+  bool is_a(const char* type, const char* ancestor);
+  const char* choose_by_content(const Globs& candidates, const Content& content);
 
   KestroVfsMimeInfo* intern_or_unknown(const char* type) { return type ? intern(type) : octet_stream_; }
 

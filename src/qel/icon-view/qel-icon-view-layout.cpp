@@ -7,6 +7,7 @@
 #include <cstring>
 #include <queue>
 
+#include "qel/icon-view/qel-icon-view-label-widths.h"
 #include "qel/icon-view/qel-icon-view-private.h"
 
 namespace qel::icon_view {
@@ -83,36 +84,48 @@ Metrics current_metrics(QelIconView* self) {
   return metrics;
 }
 
-size_t label_length(GtkTreeModel* model, int index, int column) {
+int label_width(GtkTreeModel* model, int index, int column, LabelWidths& widths) {
   GtkTreeIter iter;
   if (!gtk_tree_model_iter_nth_child(model, &iter, nullptr, index)) return 0;
   glue::Value label;
   gtk_tree_model_get_value(model, &iter, column, label.get());
-  return std::strlen(glue::or_empty(g_value_get_string(label.get())));
+  return widths.estimate(glue::or_empty(g_value_get_string(label.get())));
 }
 
-// All slots are as wide as the widest item. Measuring the new items with the longest labels finds that
-// width, or comes so close that the columns need not change when another item scrolls into sight.
+// All slots are as wide as the widest item. Measuring the new items whose labels are the widest in the
+// widget's font finds that width, so that the columns do not change when another item scrolls into sight.
+// The count of characters would not do: a long name of narrow letters is narrower than a short one of wide
+// letters.
 void survey_new_items(QelIconView* self) {
   auto& s = self->state;
   GtkTreeModel* model = s.model.get();
   const int column = s.search.column;
   const bool has_labels = column >= 0 && column < gtk_tree_model_get_n_columns(model) &&
                           gtk_tree_model_get_column_type(model, column) == G_TYPE_STRING;
+  if (!s.label_widths) {
+    s.label_widths.emplace([layout = glue::adopt(gtk_widget_create_pango_layout(GTK_WIDGET(self), nullptr))](
+                               std::string_view character) {
+      pango_layout_set_text(layout.get(), character.data(), static_cast<int>(character.size()));
+      PangoRectangle logical;
+      pango_layout_get_extents(layout.get(), nullptr, &logical);
+      return logical.width;
+    });
+  }
+  LabelWidths& widths = *s.label_widths;
 
-  using Candidate = std::pair<size_t, int>;  // label length and index
-  std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> longest;
+  using Candidate = std::pair<int, int>;  // label width and index
+  std::priority_queue<Candidate, std::vector<Candidate>, std::greater<>> widest;
   for (int index = 0; index < s.items.size(); ++index) {
     if (s.items[index].surveyed) continue;
     s.items[index].surveyed = true;
-    const size_t length = has_labels ? label_length(model, index, column) : 0;
-    if (longest.size() == kSurveySize) {
-      if (length <= longest.top().first) continue;
-      longest.pop();
+    const int width = has_labels ? label_width(model, index, column, widths) : 0;
+    if (widest.size() == kSurveySize) {
+      if (width <= widest.top().first) continue;
+      widest.pop();
     }
-    longest.emplace(length, index);
+    widest.emplace(width, index);
   }
-  for (; !longest.empty(); longest.pop()) measure_item(self, longest.top().second);
+  for (; !widest.empty(); widest.pop()) measure_item(self, widest.top().second);
 }
 
 // Returns whether the layout changed.
@@ -419,6 +432,7 @@ void qel_icon_view_invalidate_sizes(QelIconView* icon_view) {
   queue_relayout(icon_view);
   s.items.forget_shapes();
   s.grid.forget_estimate();
+  s.label_widths.reset();  // the font may have changed
   s.needs_survey = true;
   gtk_widget_queue_draw(GTK_WIDGET(icon_view));
 }

@@ -3,9 +3,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "glue/glue.h"
 #include "qel/icon-view/qel-icon-view-grid.h"
+#include "qel/icon-view/qel-icon-view-label-widths.h"
 #include "qel/icon-view/qel-icon-view.h"
 
 namespace qel::icon_view {
@@ -102,6 +104,7 @@ struct QelIconView {
     qel::icon_view::Grid grid{items};
     bool layout_stale = false;
     bool needs_survey = false;
+    std::optional<qel::icon_view::LabelWidths> label_widths;  // in the widget's font, made when first needed
     bool changed_in_sight = false;
     glue::Source relayout_timer;
     int held_offset = 0;  // of the held item's line, in the stale layout

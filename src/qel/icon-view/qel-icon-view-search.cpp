@@ -112,10 +112,12 @@ bool popup_scroll(QelIconView* self, const GdkEventScroll* event) {
   return true;
 }
 
+// Through the signal, as if the popup had not been there: the owner's handlers open menus and handle
+// the middle button.
 bool popup_button_press(QelIconView* self, GdkEventButton* event) {
   hide_search(self);
   if (event->window == self->state.bin_window)
-    GTK_WIDGET_GET_CLASS(self)->button_press_event(GTK_WIDGET(self), event);
+    gtk_propagate_event(GTK_WIDGET(self), reinterpret_cast<GdkEvent*>(event));
   return true;
 }
 

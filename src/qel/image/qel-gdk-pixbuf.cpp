@@ -139,7 +139,8 @@ glue::Ref<GdkPixbuf> qel_gdk_pixbuf_colorize(const GdkPixbuf* src, const GdkColo
 glue::Ref<GdkPixbuf> qel_gdk_pixbuf_spotlight(const GdkPixbuf* src) {
   g_return_val_if_fail(GDK_IS_PIXBUF(src), nullptr);
   return change_pixels(gdk_pixbuf_copy(src), [](guchar* pixel) {
-    for (int i = 0; i < kAlpha; ++i) pixel[i] = std::min(255, pixel[i] + pixel[i] / 8 + 24);
+    // A fifth of the way to white: a pale icon keeps four fifths of its contrast instead of turning white.
+    for (int i = 0; i < kAlpha; ++i) pixel[i] = 255 - (255 - pixel[i]) * 4 / 5;
   });
 }
 

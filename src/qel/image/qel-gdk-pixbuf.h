@@ -6,7 +6,8 @@
 // Multiplies by a colour, as for a selected icon.
 glue::Ref<GdkPixbuf> qel_gdk_pixbuf_colorize(const GdkPixbuf* src, const GdkColor* color);
 
-// Brightens, as for an icon under the pointer.
+// Brightens, as for an icon under the pointer, toward white and keeping the alpha and most of the contrast,
+// so that pale icons stay visible.
 glue::Ref<GdkPixbuf> qel_gdk_pixbuf_spotlight(const GdkPixbuf* src);
 
 // Keeps that percentage of the opacity.

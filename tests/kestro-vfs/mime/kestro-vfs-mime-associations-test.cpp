@@ -46,10 +46,26 @@ TEST_F(MimeAssociations, DefaultsComeFirstAndEachCommandOnce) {
   test::write_file(system("applications/mimeinfo.cache"),
                    "text/x=a.desktop;twin.desktop;b.desktop;\nimage/x=e.desktop;a.desktop;\n");
 
-  EXPECT_EQ(ids("text/x"), (Strings{"b.desktop", "c.desktop", "d.desktop", "a.desktop"}));
-  EXPECT_EQ(default_id("text/x"), "b.desktop");
+  EXPECT_EQ(ids("text/x"), (Strings{"e.desktop", "b.desktop", "c.desktop", "a.desktop", "d.desktop"}));
+  EXPECT_EQ(default_id("text/x"), "e.desktop");
   EXPECT_EQ(default_id("image/x"), "e.desktop");
   EXPECT_EQ(default_id("audio/x"), "none");
+}
+
+TEST_F(MimeAssociations, AncestorsAndAliasesAddTheirApplicationsNearestFirst) {
+  write_entry(system("applications/json.desktop"), "Exec=true json");
+  test::write_file(system("mime/globs"));
+  test::write_file(system("mime/aliases"), "a/old-js a/js\n");
+  test::write_file(system("mime/subclasses"), "a/json a/js\na/js text/plain\na/other text/plain\n");
+  test::write_file(system("applications/defaults.list"), "text/plain=e.desktop\n");
+  test::write_file(system("applications/mimeinfo.cache"),
+                   "a/old-js=c.desktop;a.desktop\na/js=b.desktop;a.desktop\na/json=json.desktop\n"
+                   "text/plain=d.desktop;b.desktop\n");
+  EXPECT_EQ(ids("a/json"),
+            (Strings{"json.desktop", "b.desktop", "a.desktop", "c.desktop", "e.desktop", "d.desktop"}));
+  EXPECT_EQ(default_id("a/json"), "json.desktop");
+  EXPECT_EQ(default_id("a/old-js"), "b.desktop");
+  EXPECT_EQ(default_id("a/other"), "e.desktop");
 }
 
 TEST_F(MimeAssociations, ListsAreFollowedOnDisk) {
@@ -73,8 +89,21 @@ TEST_F(MimeAssociations, SettingADefaultKeepsWhatOthersWrote) {
   unlink(defaults.c_str());
   test::make_link(defaults, test::write_file("real.list", "a/x=a.desktop;b.desktop\nb/y=c.desktop\n"));
   ASSERT_TRUE(set_default("a/x", "b.desktop"));
-  EXPECT_EQ(test::read_file("real.list"), "[Default Applications]\na/x=b.desktop;a.desktop\nb/y=c.desktop\n");
+  EXPECT_EQ(test::read_file("real.list"), "a/x=b.desktop;a.desktop\nb/y=c.desktop\n");
   EXPECT_EQ(default_id("a/x"), "b.desktop");
+
+  // One line changes, or one is added at the end of the group; every other line stays as it was.
+  const std::string before =
+      "# mine\n[Default Applications]\na/x=e.desktop\n a/x=d.desktop;e.desktop\r\n"
+      "Odd=line\nb/y\n\n[Added Associations]\nc/z=e.desktop\n";
+  unlink(defaults.c_str());
+  test::write_file(defaults, before);
+  ASSERT_TRUE(set_default("a/x", "e.desktop"));
+  ASSERT_TRUE(set_default("b/y", "a.desktop"));
+  EXPECT_EQ(test::read_file(defaults),
+            "# mine\n[Default Applications]\na/x=e.desktop\na/x=e.desktop;d.desktop\nOdd=line\nb/y\n"
+            "b/y=a.desktop\n\n[Added Associations]\nc/z=e.desktop\n");
+  EXPECT_EQ(default_id("a/x"), "e.desktop");
 }
 
 TEST_F(MimeAssociations, FailureLeavesTheOldList) {

@@ -21,14 +21,15 @@ class MimeCleaner : public MimeFixture {
 TEST_F(MimeCleaner, MergesLaunchersWithOneCommand) {
   write_twins();
   write_entry(system("applications/other.desktop"), "Exec=tool");
-  test::write_file(file("defaults.list"),
-                   "b/y=tool-usercreated-1.desktop;gone.desktop;other.desktop;tool-usercreated.desktop\n"
-                   "c/z=gone.desktop\n");
+  test::write_file(
+      file("defaults.list"),
+      "# mine\nb/y=tool-usercreated-1.desktop;gone.desktop;other.desktop;tool-usercreated.desktop\n"
+      "c/z=gone.desktop\n[Added Associations]\nd/w=other.desktop\n");
   EXPECT_EQ(clean(), 0);
   EXPECT_EQ(test::list_folder(file("")), (Strings{"defaults.list", "tool-usercreated.desktop"}));
   EXPECT_THAT(test::read_file(file("tool-usercreated.desktop")), testing::HasSubstr("\nMimeType=a/x;b/y;\n"));
   EXPECT_EQ(test::read_file(file("defaults.list")),
-            "[Default Applications]\nb/y=tool-usercreated.desktop;other.desktop\n");
+            "# mine\nb/y=tool-usercreated.desktop;other.desktop\n[Added Associations]\nd/w=other.desktop\n");
   EXPECT_FALSE(test::exists("runs"));
 }
 
@@ -43,8 +44,10 @@ TEST_F(MimeCleaner, DeletesOnlyLaunchersThatCannotRun) {
       {"f-usercreated.desktop", "X-Ostranel-Command-Exec=built-in", true},
   };
   for (const auto& [name, keys, stays] : cases) write_entry(file(name), keys);
+  test::write_file(file("defaults.list"), "a/x=a-usercreated.desktop;e-usercreated.desktop\n");
   EXPECT_EQ(clean(), 0);
   for (const auto& [name, keys, stays] : cases) EXPECT_EQ(test::exists(file(name)), stays) << name;
+  EXPECT_EQ(test::read_file(file("defaults.list")), "a/x=e-usercreated.desktop\n");
   EXPECT_THAT(test::read_file("runs"), testing::StartsWith("[" + user("applications")));
 }
 

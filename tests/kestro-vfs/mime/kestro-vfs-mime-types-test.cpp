@@ -40,6 +40,12 @@ TEST_F(MimeTypes, InstalledDataGivesTheUsualTypes) {
   EXPECT_EQ(by_file("script"), "application/x-shellscript");
   EXPECT_EQ(info("application/x-pdf"), info("application/pdf"));
   EXPECT_STREQ(kestro_vfs_mime_info_get_comment(info("image/png")), "PNG image");
+  // So the text editor opens them too.
+  for (const char* type : {"application/json", "text/javascript", "image/svg+xml", "application/xhtml+xml"}) {
+    const auto ancestors = kestro_vfs_mime_database_get_infos_for_info(database(), info(type));
+    EXPECT_TRUE(std::ranges::count(ancestors, info("text/plain"), &glue::Ref<KestroVfsMimeInfo>::get))
+        << type;
+  }
 }
 
 TEST_F(MimeTypes, NamesMatchLiteralsThenLongestSuffixThenGlobs) {
@@ -65,26 +71,91 @@ TEST_F(MimeTypes, NamesMatchLiteralsThenLongestSuffixThenGlobs) {
   }
 }
 
+TEST_F(MimeTypes, WeightsAndCaseFlagsRankTheNamePatterns) {
+  test::write_file(system("mime/globs2"),
+                   "# comment\n80:a/html:*.html\n50:a/make:makefile\n50:a/cmake:cmakelists.txt\n"
+                   "50:text/plain:*.txt\n50:a/cxx:*.C:cs\n50:a/c:*.c:cs\n50:a/core:core:cs\n"
+                   "50:a/tgz:*.tar.gz\n50:a/gz:*.gz\n20:a/long:*.tar.*\n10:a/short:*.*\n10:a/readme:readme*\n"
+                   "10:a/trash:*~\n50:a/hidden:__NOGLOBS__\nnot-a-weight:a/bad:*.bad\n");
+  test::write_file(system("mime/globs"), "a/old:*.txt\n");
+  const char* const cases[][2] = {
+      {"Makefile", "a/make"},
+      {"MAKEFILE", "a/make"},
+      {"CMakeLists.txt", "a/cmake"},
+      {"NOTES.TXT", "text/plain"},
+      {"x.C", "a/cxx"},
+      {"x.c", "a/c"},
+      {"CORE", "application/octet-stream"},
+      {"core", "a/core"},
+      {"X.TAR.GZ", "a/tgz"},
+      {"x.tar.bz", "a/long"},
+      {"README", "a/readme"},
+      {"page.HTML", "a/html"},
+      {"notes~", "a/trash"},
+      {"__NOGLOBS__", "application/octet-stream"},
+      {"x.bad", "a/short"},
+  };
+  for (const auto& [name, type] : cases) EXPECT_EQ(by_name(name), type) << name;
+}
+
+TEST_F(MimeTypes, ContentDecidesBetweenTheTypesOfAName) {
+  test::write_file(system("mime/globs2"),
+                   "50:a/ts-text:*.ts\n50:a/ts-video:*.ts\n50:text/plain:*.asc\n10:a/key:*.asc\n"
+                   "10:a/readme:readme*\n");
+  test::write_file(system("mime/subclasses"), "a/ts-text text/plain\na/key text/plain\n");
+  test::write_file(system("mime/magic"),
+                   "MIME-Magic\0\n[50:a/ts-video]\n>0=\0\1G\n1>376=\0\1G\n"
+                   "[50:a/key]\n>0=\0\6-----B\n[50:a/gzip]\n>0=\0\2\x1f\x8b\n"
+                   "[80:a/strong]\n>0=\0\6STRONG\n[50:a/tar]\n>257=\0\5ustar\n"s);
+  std::string stream(400, '\0');
+  stream[0] = stream[188] = stream[376] = 'G';
+  std::string tar(600, '\0');
+  tar.replace(257, 5, "ustar");
+  const std::tuple<const char*, std::string, const char*> cases[] = {
+      {"test.ts", stream, "a/ts-video"},
+      {"app.ts", "<TS></TS>\n", "a/ts-text"},
+      {"short.ts", stream.substr(0, 300), "a/ts-text"},  // a stream needs its third packet
+      {"empty.ts", "", "a/ts-text"},
+      {"key.asc", "-----BEGIN PGP PUBLIC KEY BLOCK-----\n", "a/key"},
+      {"notes.asc", "words\n", "text/plain"},
+      {"README", "\x1f\x8b\x08", "a/readme"},
+      {"README.me", "STRONG", "a/strong"},
+      {"backup", tar, "a/tar"},
+  };
+  for (const auto& [name, content, type] : cases) {
+    test::write_file(name, content);
+    EXPECT_EQ(by_file(name), type) << name;
+  }
+  EXPECT_EQ(by_file("test.ts", true), "a/ts-text");
+}
+
 TEST_F(MimeTypes, FilesFallBackToContentThenExtension) {
   for (const auto& folder : {user("mime"), system("mime")}) test::write_file(folder + "/globs");
   test::write_file(user("mime/magic"), "MIME-Magic\0\n[50:user/low]\n>0=\0\1H\n>0=\0\1T\n"s);
   test::write_file(system("mime/magic"),
-                   "MIME-Magic\0\n[60:a/high]\n>0=\0\1H\n[50:a/tie]\n>0=\0\1T\n[50:a/far]\n>256=\0\1f\n"s);
+                   "MIME-Magic\0\n[60:a/high]\n>0=\0\1H\n[50:a/tie]\n>0=\0\1T\n"
+                   "[50:a/far]\n>300=\0\1f\n[50:a/beyond]\n>70000=\0\1b\n"s);
   const std::tuple<const char*, std::string, mode_t, const char*> cases[] = {
       {"empty", "", 0644, "text/plain"},
       {"high", "H", 0644, "a/high"},
       {"tie", "T", 0644, "user/low"},
-      {"far", std::string(300, 'f'), 0644, "text/plain"},
-      {"cut", std::string(255, 'a') + "ä", 0644, "text/plain"},
+      {"far", std::string(301, 'f'), 0644, "a/far"},
+      {"beyond", std::string(70001, 'b'), 0644, "text/plain"},
+      {"cut", std::string(127, 'a') + "ä", 0644, "text/plain"},
+      {"latin", "caf\xe9 cr\xe8me\r\n\f\t", 0644, "text/plain"},
+      {"prefaced", std::string(128, 'a') + "\1\0"s, 0644, "text/plain"},
+      {"escapes", "\x1b[1mbold", 0644, "application/x-extension-escapes"},
       {"script", "echo", 0755, "text/plain"},
       {"program", "\1\0"s, 0645, "application/x-executable"},
-      {"Report.ÄDF", "\xff\xff", 0644, "application/x-extension-ädf"},
+      {"Report.PDF", "\1\xff", 0644, "application/x-extension-pdf"},
       {"README", "a\0"s, 0644, "application/x-extension-readme"},
-      {"x.a\nExec=b;c", "\0"s, 0644, "application/x-extension-a%0aexec%3db%3bc"},
+      {"Bericht.ÄDF", "\1\xff", 0644, "application/octet-stream"},
+      {"odd.with space", "\1", 0644, "application/octet-stream"},
+      {"x.a\nExec=b;c", "\0"s, 0644, "application/octet-stream"},
   };
   for (const auto& [name, content, mode, type] : cases) {
     test::write_file(name, content, mode);
-    EXPECT_EQ(by_file(name), type);
+    EXPECT_EQ(by_file(name), type) << name;
   }
   EXPECT_EQ(by_file("gone."), "application/x-extension-gone.");
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
@@ -104,14 +175,15 @@ TEST_F(MimeTypes, OnlyAWellFormedAttributeCounts) {
   }
 }
 
-TEST_F(MimeTypes, AncestorsAreDirectParentsAndTheTwoCatchAlls) {
+TEST_F(MimeTypes, AncestorsAreNearestFirstAndTheTwoCatchAlls) {
   test::write_file(system("mime/globs"));
   test::write_file(system("mime/aliases"), "a/old a/parent\n");
   test::write_file(system("mime/subclasses"), "text/x a/old\ntext/x a/parent\na/parent a/grandparent\n");
   Strings names;
   for (const auto& type : kestro_vfs_mime_database_get_infos_for_info(database(), info("text/x")))
     names.push_back(name_of(type));
-  EXPECT_EQ(names, (Strings{"text/x", "a/parent", "text/plain", "application/octet-stream"}));
+  EXPECT_EQ(names,
+            (Strings{"text/x", "a/parent", "a/grandparent", "text/plain", "application/octet-stream"}));
   for (const char* malformed : {"text", "a/b/c"})
     EXPECT_EQ(info(malformed), info("application/octet-stream"));
 }

@@ -59,6 +59,11 @@ TEST_F(IconView, TheArrangeMenuAndTheModelFollowEachOther) {
 
   shown.activate("sort-descending");
   EXPECT_EQ(stored("last-sort-column"), KESTRO_COLUMN_OWNER) << "a column that the menu lacks stays";
+  for (const char* entry :
+       {"sort-by-natural-order", "sort-by-name", "sort-by-size", "sort-by-type", "sort-by-mtime"})
+    EXPECT_FALSE(glue::get_property<bool>(shown.action(entry), "active")) << entry << " is not the order";
+  shown.activate("sort-by-natural-order");
+  EXPECT_EQ(stored("last-sort-column"), KESTRO_COLUMN_NONE);
   shown.activate("sort-by-size");
   shown.activate("select-all-files");
   EXPECT_THAT(shown.selection(), ElementsAre("d/a", "d/c", "d/b"));

@@ -241,6 +241,33 @@ TEST_P(StandardView, KeysAndButtonsReachTheWindow) {
   EXPECT_THAT(shown->activated, ElementsAre("back", "forward", "open", "open-in-new-window"));
 }
 
+TEST_P(StandardView, AClickClosesTheTypeAheadBoxAndStillDoesItsJob) {
+  const auto search_shown = [] {
+    for (GtkWidget* window : glue::take_list<GtkWidget>(gtk_window_list_toplevels()))
+      if (GTK_WINDOW(window)->type == GTK_WINDOW_POPUP && gtk_widget_get_visible(window) &&
+          !test::find_widgets(window, GTK_TYPE_ENTRY).empty())
+        return true;
+    return false;
+  };
+  bool menu_shown = false;
+  const auto reader = test::on_menu([&](GtkWidget* menu) {
+    menu_shown = true;
+    gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
+  });
+
+  test::press_keys("a");
+  ASSERT_TRUE(test::run_until(search_shown));
+  shown->click_on("d/b.txt", 3);
+  EXPECT_TRUE(test::run_until([&] { return menu_shown; }));
+  EXPECT_FALSE(search_shown());
+
+  test::press_keys("a");
+  ASSERT_TRUE(test::run_until(search_shown));
+  shown->click_on("d/c.png", 2);
+  EXPECT_TRUE(selection_becomes({"d/c.png"}));
+  EXPECT_FALSE(search_shown());
+}
+
 TEST_P(StandardView, TheRightButtonOpensTheMenuOfWhatIsUnderIt) {
   std::string items;
   const auto read_menu = [&](const std::function<void()>& open) {

@@ -125,6 +125,25 @@ TEST_F(Window, ComesBackToWhereItWasScrolled) {
   EXPECT_TRUE(scrolls_to_200()) << "in a new window";
 }
 
+// A view that comes in scrolled to the selection it takes over.
+TEST_F(Window, TheFirstKeyCountsInANewView) {
+  for (int i = 0; i < 300; ++i) test::write_file(glue::format("many/%03d", i));
+  open("many");
+  const auto selected = [&] {
+    return test::vfs_names(
+        kestro_file_list_to_path_list(kestro_component_get_selected_files(KESTRO_COMPONENT(view()))));
+  };
+  test::press_keys("End");
+  for (const char* kind : {"ctrl+alt+d", "ctrl+alt+l", "ctrl+alt+d", "ctrl+alt+t", "ctrl+alt+i"}) {
+    for (const auto& [key, name] : {std::pair{"Home", "many/000"}, {"End", "many/299"}}) {
+      test::press_keys(kind);
+      test::settle();
+      test::press_keys(key);
+      EXPECT_THAT(selected(), ElementsAre(name)) << kind << " " << key;
+    }
+  }
+}
+
 TEST_F(Window, OffersToEmptyTheTrashOnlyThere) {
   test::write_file("a");
   open("");

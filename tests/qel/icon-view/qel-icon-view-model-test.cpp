@@ -135,6 +135,20 @@ TEST_F(IconView, OnlyWhatComesIntoSightIsMeasured) {
   EXPECT_LT(rows_read, 500);
 }
 
+// Many long names of narrow letters, and a few short ones of wide letters at the end.
+TEST_F(IconView, TheColumnsDoNotChangeWhileScrolling) {
+  for (int row = 0; row < 1024; ++row) insert(-1, "illilllili" + std::to_string(row), -1, 20);
+  for (int row = 0; row < 60; ++row) insert(-1, "WWWWWW" + std::to_string(row % 10), -1, 20);
+  show(0);
+  const auto per_row = [&] {
+    test::press_keys("Home Down");
+    return cursor();
+  };
+  const int columns = per_row();
+  test::press_keys("End");
+  EXPECT_EQ(per_row(), columns);
+}
+
 TEST_F(IconView, ScrollingBackIntoUnmeasuredRowsDoesNotJump) {
   for (int row = 0; row < 5000; ++row) insert(-1, "row", 100, 30 + row / 5 % 4 * 25);
   show(0);

@@ -38,10 +38,32 @@ TEST(Pixbuf, EffectsChangeEveryPixelOfACopy) {
   const Image source = filled(3, 2, 0x00c8dcff);
   const GdkColor colour{0, 65535, 65535, 32768};
   EXPECT_EQ(pixel(qel_gdk_pixbuf_colorize(source.get(), &colour), 2, 1), 0x00c86eff);
-  EXPECT_EQ(pixel(qel_gdk_pixbuf_spotlight(source.get()), 2, 1), 0x18f9ffff);
+  EXPECT_EQ(pixel(qel_gdk_pixbuf_spotlight(source.get()), 2, 1) & 0xff, 0xffu);
   EXPECT_EQ(pixel(qel_gdk_pixbuf_lucent(source.get(), 50), 2, 1), 0x00c8dc7f);
   EXPECT_EQ(pixel(qel_gdk_pixbuf_lucent(filled(1, 1, 0x01020380, true).get(), 50), 0, 0), 0x01020340);
   EXPECT_EQ(pixel(source, 2, 1), 0x00c8dcff);
+}
+
+// A pale icon under the pointer must not fade into the white behind it.
+TEST(Pixbuf, SpotlightBrightensAndKeepsTheContrast) {
+  const guchar samples[] = {0, 60, 120, 180, 200, 220, 240, 250};
+  const Image source = filled(std::size(samples), 1, 0, true);
+  guchar* pixels = gdk_pixbuf_get_pixels(source.get());
+  for (size_t x = 0; x < std::size(samples); ++x)
+    for (int channel = 0; channel < 4; ++channel)
+      pixels[4 * x + channel] = channel == 3 ? 100 + x : samples[x];
+  const Image lit = qel_gdk_pixbuf_spotlight(source.get());
+
+  for (size_t x = 0; x < std::size(samples); ++x) {
+    const guint32 shown = pixel(lit, x, 0);
+    EXPECT_GT(shown >> 24, samples[x]) << "sample " << int{samples[x]};
+    EXPECT_EQ(shown & 0xff, 100 + x) << "alpha";
+    if (x == 0) continue;
+    const int before = samples[x] - samples[x - 1];
+    const int after = static_cast<int>(shown >> 24) - static_cast<int>(pixel(lit, x - 1, 0) >> 24);
+    EXPECT_GE(after, before * 3 / 4) << "between " << int{samples[x - 1]} << " and " << int{samples[x]};
+  }
+  EXPECT_EQ(pixel(qel_gdk_pixbuf_spotlight(filled(1, 1, 0xffffffff).get()), 0, 0), 0xffffffffu);
 }
 
 TEST(Pixbuf, FrameTilesItsEdges) {
