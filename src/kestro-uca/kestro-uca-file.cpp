@@ -120,6 +120,15 @@ bool kestro_uca_file_parse(std::string_view text, const char* locale, std::vecto
   Reader reader(locale, items);
   const auto context =
       glue::own(g_markup_parse_context_new(&kParser, G_MARKUP_TREAT_CDATA_AS_TEXT, &reader, nullptr));
+  // The parser lets invalid UTF-8 in a CDATA section pass, dropping the section's text. Such a file is
+  // damaged: what comes before the fault is read, as after any other.
+  const char* valid_end = nullptr;
+  if (!g_utf8_validate(text.data(), static_cast<gssize>(text.size()), &valid_end)) {
+    const auto valid = static_cast<gssize>(valid_end - text.data());
+    if (valid == 0 || g_markup_parse_context_parse(context.get(), text.data(), valid, error))
+      g_set_error_literal(error, G_MARKUP_ERROR, G_MARKUP_ERROR_BAD_UTF8, _("Invalid UTF-8 encoded text"));
+    return false;
+  }
   return (text.empty() || g_markup_parse_context_parse(context.get(), text.data(),
                                                        static_cast<gssize>(text.size()), error)) &&
          g_markup_parse_context_end_parse(context.get(), error);

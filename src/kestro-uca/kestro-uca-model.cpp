@@ -1,5 +1,7 @@
 #include "kestro-uca/kestro-uca-model.h"
 
+#include <sys/stat.h>
+
 #include <clocale>
 #include <numeric>
 
@@ -84,14 +86,11 @@ void get_value(QelListModel* model, int row, int column, GValue* value) {
   }
 }
 
-// Copies a file to "<name>.damaged", numbered if need be so that an earlier copy survives.
+// Copies a file to "<name>.damaged", numbered if need be so that an earlier copy survives. One that cannot be
+// read leaves nothing to keep, and must not keep every later change from being saved.
 bool keep_copy(const std::string& filename, GError** error) {
   const auto content = mivo_read_regular_file(filename.c_str());
-  if (!content) {
-    if (errno == ENOENT) return true;
-    glue::set_errno_error(error, errno, "%s", filename.c_str());
-    return false;
-  }
+  if (!content) return true;
   std::string copy = filename + ".damaged";
   for (int number = 2; g_file_test(copy.c_str(), G_FILE_TEST_EXISTS | G_FILE_TEST_IS_SYMLINK); ++number)
     copy = glue::format("%s.damaged.%d", filename.c_str(), number);
@@ -151,7 +150,14 @@ bool kestro_uca_model_save(KestroUcaModel* model, GError** error) {
   }
   if (s.read_in_part && !keep_copy(*filename, error)) return false;
   s.read_in_part = false;
-  return mivo_replace_file(*filename, kestro_uca_file_format(s.items), error);
+  MivoAtomicFile file(*filename);
+  file.name_only_the_file_in_errors();
+  if (!file.open(error)) return false;
+  // The file is to be read again: an old one that its owner could not read leaves no such mode behind.
+  struct stat status;
+  if (stat(file.temporary_name().c_str(), &status) == 0 && (status.st_mode & 0600) != 0600)
+    (void)chmod(file.temporary_name().c_str(), (status.st_mode & 07777) | 0600);
+  return file.write(kestro_uca_file_format(s.items), error) && file.commit(error);
 }
 
 const std::vector<KestroUcaModelItem>& kestro_uca_model_get_items(KestroUcaModel* model) {

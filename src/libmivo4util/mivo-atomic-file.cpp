@@ -80,8 +80,8 @@ bool MivoAtomicFile::open(GError** error) {
   if (!file_) {
     const int reason = errno;
     g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(reason),
-                _("Unable to open file %s for writing: %s"), display_name(sibling).c_str(),
-                g_strerror(reason));
+                _("Unable to open file %s for writing: %s"),
+                display_name(errors_name_the_file_ ? filename_ : sibling).c_str(), g_strerror(reason));
     return false;
   }
   temporary_name_ = std::move(sibling);
@@ -108,6 +108,7 @@ bool MivoAtomicFile::finish(GError** error) {
 bool MivoAtomicFile::commit(GError** error) {
   if (!finish(error)) return false;
   if (rename(temporary_name_.c_str(), filename_.c_str()) != 0) {
+    if (errors_name_the_file_) return fail_to_write(error);
     const int reason = errno;
     g_set_error(error, G_FILE_ERROR, g_file_error_from_errno(reason), _("Unable to rename %s to %s: %s"),
                 display_name(temporary_name_).c_str(), display_name(filename_).c_str(), g_strerror(reason));

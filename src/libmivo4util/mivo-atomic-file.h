@@ -33,6 +33,9 @@ class MivoAtomicFile {
   // Once open, for a library or a program that wants to write the sibling by name.
   const std::string& temporary_name() const { return temporary_name_; }
 
+  // For a file that the user knows by name, whom a sibling would only puzzle.
+  void name_only_the_file_in_errors() { errors_name_the_file_ = true; }
+
  private:
   bool fail_to_write(GError** error) const;
 
@@ -41,6 +44,7 @@ class MivoAtomicFile {
   std::string temporary_name_;
   glue::Fd file_;
   bool finished_ = false;
+  bool errors_name_the_file_ = false;
 };
 
 [[nodiscard]] bool mivo_replace_file(const std::string& filename, std::string_view content, GError** error,

@@ -1,6 +1,10 @@
 // A settings file as the user's copy laid over the system's copies.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "glue/text.h"
 #include "libmivo4util/mivo-rc-simple.h"
@@ -8,14 +12,38 @@
 
 namespace {
 
+// Every save opens the file again, and one message about it is enough.
+bool is_first_complaint(const std::string& path, bool unreadable) {
+  static std::mutex lock;
+  static std::set<std::pair<std::string, bool>> told;
+  const std::lock_guard guard(lock);
+  return told.emplace(path, unreadable).second;
+}
+
+// A user's copy that could not be read, or that its owner protected, is never written over: what it holds
+// would be lost, and the user's protection with it. Its settings then live in memory only.
+std::unique_ptr<MivoRcSimple> open_user_copy(const std::string& path, bool readonly) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return std::make_unique<MivoRcSimple>(path, readonly);
+  const bool protected_file = !(status.st_mode & S_IWUSR);
+  auto copy = std::make_unique<MivoRcSimple>(path, readonly || protected_file);
+  if (!copy->parse()) {
+    if (is_first_complaint(path, true)) g_critical("Failed to parse file %s, ignoring.", path.c_str());
+    copy = std::make_unique<MivoRcSimple>(path, true);
+  } else if (protected_file && !readonly && is_first_complaint(path, false)) {
+    g_warning("The file %s is write-protected, so changes to its settings are not saved.", path.c_str());
+  }
+  return copy;
+}
+
 class MivoRcConfig final : public MivoRc {
  public:
   MivoRcConfig(MivoResourceType type, const char* resource, const std::string& user_path, bool readonly) {
-    copies_.push_back(std::make_unique<MivoRcSimple>(user_path, readonly));
+    copies_.push_back(open_user_copy(user_path, readonly));
     for (const std::string& path : mivo_resource_lookup_all(type, resource)) {
-      if (path != user_path) copies_.push_back(std::make_unique<MivoRcSimple>(path, true));
-      MivoRcSimple& copy = path == user_path ? user() : *copies_.back();
-      if (!copy.parse()) g_critical("Failed to parse file %s, ignoring.", path.c_str());
+      if (path == user_path) continue;
+      copies_.push_back(std::make_unique<MivoRcSimple>(path, true));
+      if (!copies_.back()->parse()) g_critical("Failed to parse file %s, ignoring.", path.c_str());
     }
   }
 

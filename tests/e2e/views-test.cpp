@@ -86,23 +86,39 @@ TEST(Views, ALauncherFromElsewhereRunsOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(test::await_launches(3).back(), "fetch") << "marked, it runs without a question";
 }
 
-TEST(Views, TheThumbnailViewHasTheProgramItselfMakeThumbnails) {
+void write_picture(const char* name) {
   const auto image = glue::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 800, 600));
   gdk_pixbuf_fill(image.get(), 0x336699ff);
-  ASSERT_TRUE(gdk_pixbuf_save(image.get(), "picture.png", "png", nullptr, nullptr));
-  Program program;
-  await_folder("work");
-  program.press("ctrl+alt+t");
+  ASSERT_TRUE(gdk_pixbuf_save(image.get(), name, "png", nullptr, nullptr));
+}
 
-  const std::string uri = "file://" + test::path("picture.png");
+bool thumbnail_appears(const char* name) {
+  const std::string uri = "file://" + test::path(name);
   const std::string digest =
       glue::take_string(g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.c_str(), -1));
-  EXPECT_TRUE(test::run_until([&] {
+  return test::run_until([&] {
     return std::ranges::any_of(test::list_folder(test::home(".thumbnails")), [&](const std::string& size) {
       return size != "fail" &&
              test::exists(test::home(glue::format(".thumbnails/%s/%s.png", size.c_str(), digest.c_str())));
     });
-  }));
+  });
+}
+
+TEST(Views, TheThumbnailViewHasTheProgramItselfMakeThumbnails) {
+  write_picture("picture.png");
+  Program program;
+  await_folder("work");
+  program.press("ctrl+alt+t");
+  EXPECT_TRUE(thumbnail_appears("picture.png"));
+}
+
+TEST(Views, AnIconViewShowsThumbnailsAsSoonAsThePreferenceAsks) {
+  write_picture("picture.png");
+  write_preferences({"MiscShowThumbnails=FALSE", "LastView=KestroIconView"});
+  Program program;
+  await_folder("work");
+  write_preferences({"MiscShowThumbnails=TRUE", "LastView=KestroIconView"});
+  EXPECT_TRUE(thumbnail_appears("picture.png"));
 }
 
 }  // namespace

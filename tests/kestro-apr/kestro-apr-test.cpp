@@ -111,7 +111,8 @@ TEST_F(PropertyPages, ACommandWrittenHereIsTrusted) {
   EXPECT_EQ(mode(), 0744u);
 }
 
-TEST_F(PropertyPages, AFailedSaveIsReportedAndKeepsTheLauncher) {
+// A launcher that the user may write is saved also where no file can be put beside it.
+TEST_F(PropertyPages, ALauncherInALockedFolderIsWrittenInPlaceAndAFailureKeepsIt) {
   const std::string content = "[Desktop Entry]\nExec=run\n";
   test::write_file("locked/app.desktop", content);
   test::write_file("read-only.desktop", content, 0444);
@@ -122,15 +123,25 @@ TEST_F(PropertyPages, AFailedSaveIsReportedAndKeepsTheLauncher) {
   EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(entry(1))));
 
   open("locked/app.desktop");
-  gtk_entry_set_text(entry(1), "other");
+  gtk_entry_set_text(entry(1), "go");
+  gtk_widget_activate(GTK_WIDGET(entry(1)));
+  EXPECT_FALSE(test::find_window(GTK_TYPE_MESSAGE_DIALOG));
+  EXPECT_EQ(test::read_file("locked/app.desktop"), "[Desktop Entry]\nExec=go\n");
+
+  gtk_entry_set_text(entry(1), "a longer command");
+  test::limit_file_size(30);
   for (int attempt = 0; attempt < 2; ++attempt) {
     gtk_widget_activate(GTK_WIDGET(entry(1)));
     GtkWidget* box = test::find_window(GTK_TYPE_MESSAGE_DIALOG);
     ASSERT_TRUE(box);
     EXPECT_THAT(test::visible_text(box), HasSubstr("Failed to save"));
+    EXPECT_THAT(test::visible_text(box),
+                HasSubstr("Unable to write to file " + test::path("locked/app.desktop")));
     gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CLOSE);
   }
-  EXPECT_EQ(test::read_file("locked/app.desktop"), content);
+  test::limit_file_size(-1);
+  EXPECT_EQ(test::read_file("locked/app.desktop"), "[Desktop Entry]\nExec=go\n");
+  EXPECT_THAT(test::list_folder("locked"), testing::ElementsAre("app.desktop"));
 }
 
 TEST_F(PropertyPages, AnImageShowsItsSizeAndTheExifFieldsThatItHas) {

@@ -61,6 +61,7 @@ TEST(ActionsFile, ADamagedOneIsCopiedAsideOnceBeforeSaving) {
       {"<bogus/>", "Unknown element <bogus>", ".damaged"},
       {"<name><icon/></name>", "Unknown element <icon>", ".damaged.2"},
       {"<name>", "Failed to load", ".damaged.3"},
+      {"<name><![CDATA[caf\xe9]]></name>", "Invalid UTF-8", ".damaged.4"},
   };
   for (const auto& [fault, warning, suffix] : cases) {
     const std::string text = glue::format(
@@ -77,16 +78,19 @@ TEST(ActionsFile, ADamagedOneIsCopiedAsideOnceBeforeSaving) {
     EXPECT_TRUE(kestro_uca_model_save(model.get(), nullptr));
     EXPECT_EQ(test::read_file(actions_file() + suffix), text);
   }
-  EXPECT_EQ(files_beside_actions().size(), 4);
+  EXPECT_EQ(files_beside_actions().size(), 5);
 }
 
-TEST(ActionsFile, AnUnreadableOneIsNotReplaced) {
+// Nothing of it can be kept, and every later change would be lost with it.
+TEST(ActionsFile, AnUnreadableOneIsReplacedByOneThatCanBeRead) {
   test::write_file(actions_file(), "<actions/>", 0);
   test::drop_privileges();
   const test::ExpectedLog expected("Permission denied");
-  glue::Error error;
-  EXPECT_FALSE(kestro_uca_model_save(kestro_uca_model_get_default().get(), error.out()));
-  EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_ACCES));
+  const auto model = kestro_uca_model_get_default();
+  add_action(model.get(), {"kept"});
+  ASSERT_TRUE(kestro_uca_model_save(model.get(), nullptr));
+  EXPECT_EQ(action_names(saved_actions().get()), "kept");
+  EXPECT_THAT(files_beside_actions(), ElementsAre("uca.xml"));
 }
 
 TEST(ActionsFile, AFailedWriteLeavesTheOldOne) {
@@ -99,6 +103,14 @@ TEST(ActionsFile, AFailedWriteLeavesTheOldOne) {
   EXPECT_TRUE(!saved && error);
   EXPECT_EQ(test::read_file(actions_file()), "<actions/>");
   EXPECT_THAT(files_beside_actions(), ElementsAre("uca.xml"));
+
+  // The user knows the file, not what would have been put beside it.
+  const std::string folder = glue::take_string(g_path_get_dirname(actions_file().c_str()));
+  chmod(folder.c_str(), 0555);
+  test::drop_privileges();
+  EXPECT_FALSE(kestro_uca_model_save(model.get(), error.out()));
+  EXPECT_EQ(error.message(),
+            "Unable to open file " + actions_file() + std::string(" for writing: Permission denied"));
 }
 
 TEST(ActionsModel, OnlyAUsableIconBecomesAStockIcon) {

@@ -52,9 +52,17 @@ glue::Ref<KestroVfsPath> from_file_name(KestroVfsPath* root, std::string_view na
   return _kestro_vfs_path_new_relative(root, kestro_vfs_canonicalize_filename(name));
 }
 
+// A file of another machine is not the local file of that name.
+bool is_this_host(const char* host) {
+  return !host || g_ascii_strcasecmp(host, "localhost") == 0 ||
+         g_ascii_strcasecmp(host, g_get_host_name()) == 0;
+}
+
 glue::Ref<KestroVfsPath> from_file_uri(KestroVfsPath* root, const char* uri) {
-  const auto name = glue::own(g_filename_from_uri(uri, nullptr, nullptr));
-  return name ? from_file_name(root, name.get()) : nullptr;
+  char* host = nullptr;
+  const auto name = glue::own(g_filename_from_uri(uri, &host, nullptr));
+  const auto owned_host = glue::own(host);
+  return name && is_this_host(host) ? from_file_name(root, name.get()) : nullptr;
 }
 
 glue::Ref<KestroVfsPath> from_identifier(const char* identifier) {

@@ -1,9 +1,12 @@
 #include "kestro-vfs/core/kestro-vfs-util.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "glue/cut.h"
+#include "glue/fd.h"
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
@@ -122,6 +125,24 @@ bool kestro_vfs_mark_executable(const std::string& filename, GError** error) {
   return true;
 }
 
+namespace {
+
+// A failure half way puts the old content back, as far as the disk lets it.
+bool write_in_place(const std::string& filename, std::string_view data, std::string_view old_data,
+                    GError** error) {
+  glue::Fd file(open(filename.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (file && file.write_all(data) && (fsync(file.get()) == 0 || errno == EINVAL) && file.close())
+    return true;
+  const int reason = errno;
+  if (file && ftruncate(file.get(), 0) == 0 && lseek(file.get(), 0, SEEK_SET) == 0)
+    (void)file.write_all(old_data);
+  glue::set_errno_error(error, reason, _("Unable to write to file %s"),
+                        glue::take_string(g_filename_display_name(filename.c_str())).c_str());
+  return false;
+}
+
+}  // namespace
+
 bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key, const char* value,
                                         GError** error, bool translated) {
   // Replacing a file needs no right to the file itself, but a write-protected one is meant to stay.
@@ -142,6 +163,17 @@ bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char*
 
   g_key_file_set_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP,
                         translated ? key_in_users_language(entry.get(), key).c_str() : key, value);
-  return mivo_replace_file(filename, glue::take_string(g_key_file_to_data(entry.get(), nullptr, nullptr)),
-                           error);
+  const std::string data = glue::take_string(g_key_file_to_data(entry.get(), nullptr, nullptr));
+  MivoAtomicFile file(filename);
+  file.name_only_the_file_in_errors();
+  glue::Error failure;
+  if (file.open(failure.out())) return file.write(data, error) && file.commit(error);
+  if (!failure.matches(G_FILE_ERROR, G_FILE_ERROR_ACCES) &&
+      !failure.matches(G_FILE_ERROR, G_FILE_ERROR_PERM)) {
+    failure.propagate(error);
+    return false;
+  }
+  // The user may write the file but not its folder, so no sibling can take its place: it is written where
+  // it is, which a failure half way would leave cut short.
+  return write_in_place(filename, data, *content, error);
 }

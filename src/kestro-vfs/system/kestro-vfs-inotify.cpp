@@ -39,25 +39,35 @@ KestroVfsInotify::KestroVfsInotify(Report report)
 
 void KestroVfsInotify::add(Handle* handle) {
   if (!fd_ || !kestro_vfs_path_is_local(handle->path.get())) return;
-  // The folder first, so that a file that appears in between is not missed.
-  watch_outer_folder(handle);
+  // The folders first, so that a file that appears in between is not missed.
+  watch_ancestors(handle);
   handle->own_watch = start_watch(handle->path.get(), kNameChanges | IN_MODIFY);
   if (handle->own_watch >= 0) watches_[handle->own_watch].own.insert(handle);
   handle->exists = handle->own_watch >= 0 || file_exists(handle);
 }
 
-void KestroVfsInotify::remove(Handle* handle) {
-  const int descriptors[] = {handle->own_watch, handle->outer_watch};
-  detach(handle);
+std::vector<int> KestroVfsInotify::descriptors_of(const Handle* handle) {
+  std::vector<int> descriptors{handle->own_watch};
+  for (const auto& ancestor : handle->ancestors) descriptors.push_back(ancestor.watch);
+  return descriptors;
+}
+
+void KestroVfsInotify::stop_all_unused(const std::vector<int>& descriptors) {
   for (const int descriptor : descriptors) stop_if_unused(descriptor);
+}
+
+void KestroVfsInotify::remove(Handle* handle) {
+  const auto descriptors = descriptors_of(handle);
+  detach(handle);
+  stop_all_unused(descriptors);
 }
 
 void KestroVfsInotify::renew(Handle* handle) {
   // Watches that are needed again stay in place throughout, or their pending events would be lost.
-  const int descriptors[] = {handle->own_watch, handle->outer_watch};
+  const auto descriptors = descriptors_of(handle);
   detach(handle);
   add(handle);
-  for (const int descriptor : descriptors) stop_if_unused(descriptor);
+  stop_all_unused(descriptors);
 }
 
 int KestroVfsInotify::start_watch(const KestroVfsPath* path, uint32_t mask) const {
@@ -65,34 +75,40 @@ int KestroVfsInotify::start_watch(const KestroVfsPath* path, uint32_t mask) cons
                            mask | IN_MASK_ADD | IN_EXCL_UNLINK);
 }
 
-void KestroVfsInotify::watch_outer_folder(Handle* handle) {
+void KestroVfsInotify::watch_ancestors(Handle* handle) {
   const KestroVfsPath* path = handle->path.get();
   for (const KestroVfsPath* entry = path; entry->parent; entry = entry->parent) {
+    // A folder that is missing or not ours to read is passed over: those above it still tell.
     const int descriptor = start_watch(entry->parent, kNameChanges | IN_ONLYDIR);
-    if (descriptor < 0 && is_missing(errno)) continue;
-    if (descriptor < 0) return;
+    if (descriptor < 0) continue;
 
     Watch& watch = watches_[descriptor];
-    if (entry != path && g_file_test(kestro_vfs_path_dup_string(entry).c_str(), G_FILE_TEST_IS_DIR)) {
+    if (handle->ancestors.empty() && entry != path &&
+        g_file_test(kestro_vfs_path_dup_string(entry).c_str(), G_FILE_TEST_IS_DIR)) {
       // The missing folder was made just before this watch could see it.
-      watch_outer_folder(handle);
+      watch_ancestors(handle);
       stop_if_unused(descriptor);
-    } else {
-      handle->outer_watch = descriptor;
-      handle->outer_entry = entry;
-      watch.outer.emplace(kestro_vfs_path_get_name_view(entry), handle);
+      return;
     }
-    return;
+    const std::string_view name = kestro_vfs_path_get_name_view(entry);
+    auto found = watch.outer.find(name);
+    if (found == watch.outer.end()) found = watch.outer.try_emplace(std::string(name)).first;
+    found->second.insert(handle);
+    handle->ancestors.push_back({descriptor, entry});
   }
 }
 
 void KestroVfsInotify::detach(Handle* handle) {
   if (const auto found = watches_.find(std::exchange(handle->own_watch, -1)); found != watches_.end())
     found->second.own.erase(handle);
-  if (const auto found = watches_.find(std::exchange(handle->outer_watch, -1)); found != watches_.end()) {
+  for (const auto& ancestor : std::exchange(handle->ancestors, {})) {
+    const auto found = watches_.find(ancestor.watch);
+    if (found == watches_.end()) continue;
     auto& outer = found->second.outer;
-    const auto [first, last] = outer.equal_range(kestro_vfs_path_get_name_view(handle->outer_entry));
-    outer.erase(std::find_if(first, last, [handle](const auto& item) { return item.second == handle; }));
+    const auto entry = outer.find(kestro_vfs_path_get_name_view(ancestor.entry));
+    if (entry == outer.end()) continue;
+    entry->second.erase(handle);
+    if (entry->second.empty()) outer.erase(entry);
   }
 }
 
@@ -113,21 +129,24 @@ void KestroVfsInotify::renew_and_report(Handle* handle) {
     report_(handle, KESTRO_VFS_MONITOR_EVENT_DELETED, {});
 }
 
-void KestroVfsInotify::handle_entry_event(const Watch& watch, uint32_t mask, std::string_view entry) {
+void KestroVfsInotify::handle_entry_event(int descriptor, const Watch& watch, uint32_t mask,
+                                          std::string_view entry) {
   for (Handle* handle : watch.own) {
     if (handle->is_directory) report_(handle, event_for(mask), entry);
   }
   if (mask & IN_MODIFY) return;
 
   // Renewing changes the watch, and may end it.
-  std::vector<Handle*> affected;
-  for (auto [item, last] = watch.outer.equal_range(entry); item != last; ++item)
-    affected.push_back(item->second);
+  const auto found = watch.outer.find(entry);
+  if (found == watch.outer.end()) return;
+  const std::vector<Handle*> affected(found->second.begin(), found->second.end());
   for (Handle* handle : affected) {
-    if (handle->outer_entry == handle->path.get()) {
+    const auto& nearest = handle->ancestors.front();
+    if (nearest.watch == descriptor && nearest.entry == handle->path.get()) {
       report_(handle, event_for(mask), {});
       renew(handle);
     } else {
+      // A folder on the way has come, gone or been replaced, and the name may now lead elsewhere.
       renew_and_report(handle);
     }
   }
@@ -140,7 +159,8 @@ void KestroVfsInotify::handle_own_event(const Watch& watch, uint32_t mask) {
   }
   // The inode was deleted, moved or unmounted. Its name may have passed to another one already.
   std::vector<Handle*> affected(watch.own.begin(), watch.own.end());
-  for (const auto& item : watch.outer) affected.push_back(item.second);
+  for (const auto& item : watch.outer)
+    affected.insert(affected.end(), item.second.begin(), item.second.end());
   for (Handle* handle : affected) renew_and_report(handle);
 }
 
@@ -160,7 +180,7 @@ bool KestroVfsInotify::read_events() {
       const auto found = watches_.find(event->wd);
       if (found == watches_.end()) continue;
       if (event->len > 0)
-        handle_entry_event(found->second, event->mask, event->name);
+        handle_entry_event(event->wd, found->second, event->mask, event->name);
       else
         handle_own_event(found->second, event->mask);
     }

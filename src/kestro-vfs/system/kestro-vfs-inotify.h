@@ -1,15 +1,18 @@
 // The kernel's half of the file monitor. Not locked: the monitor guards it.
 //
-// The kernel watches inodes, whereas a handle stands for a name. So each handle has two watches: one on the
-// file that now has the name, and one on the nearest existing folder above, which tells when the name
-// comes, goes or passes to another file. All handles that need the same inode share one kernel watch.
+// The kernel watches inodes, whereas a handle stands for a name. So each handle watches the file that now
+// has the name, and every existing folder above it up to the root: any of them tells when its entry on the
+// way comes, goes or passes to another file, and so when the name may lead elsewhere. All handles that need
+// the same inode share one kernel watch.
 #pragma once
 
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "glue/fd.h"
+#include "glue/text.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 
 struct KestroVfsMonitorHandle {
@@ -19,9 +22,13 @@ struct KestroVfsMonitorHandle {
   bool is_directory;
 
   // For KestroVfsInotify.
+  struct Ancestor {
+    int watch;
+    const KestroVfsPath* entry;  // the entry of the watched folder on the way to `path`
+  };
+
   int own_watch = -1;
-  int outer_watch = -1;
-  const KestroVfsPath* outer_entry = nullptr;  // the entry of the outer folder on the way to `path`
+  std::vector<Ancestor> ancestors;  // the nearest first
   bool exists = false;
 };
 
@@ -49,15 +56,18 @@ class KestroVfsInotify {
  private:
   struct Watch {
     std::unordered_set<Handle*> own;
-    std::unordered_multimap<std::string_view, Handle*> outer;  // by the name of their outer_entry
+    // By the name of their entry on the way. A folder high up is on the way of many handles.
+    glue::StringMap<std::unordered_set<Handle*>> outer;
   };
 
   int start_watch(const KestroVfsPath* path, uint32_t mask) const;
-  void watch_outer_folder(Handle* handle);
+  void watch_ancestors(Handle* handle);
+  void stop_all_unused(const std::vector<int>& descriptors);
+  static std::vector<int> descriptors_of(const Handle* handle);
   void detach(Handle* handle);
   void stop_if_unused(int descriptor);
   void renew_and_report(Handle* handle);
-  void handle_entry_event(const Watch& watch, uint32_t mask, std::string_view entry);
+  void handle_entry_event(int descriptor, const Watch& watch, uint32_t mask, std::string_view entry);
   void handle_own_event(const Watch& watch, uint32_t mask);
 
   glue::Fd fd_;

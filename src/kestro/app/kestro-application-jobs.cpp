@@ -1,6 +1,9 @@
 // The file operations of KestroApplication: their questions, their targets and their progress dialogs.
+#include <sys/stat.h>
+
 #include <algorithm>
 
+#include "kestro-vfs/io/kestro-vfs-io-trash.h"
 #include "kestro-vfs/jobs/kestro-vfs-operations.h"
 #include "kestro/app/kestro-application-private.h"
 #include "kestro/app/kestro-parent.h"
@@ -23,22 +26,28 @@ glue::Ref<KestroVfsJob> without_targets(const KestroVfsPathList& paths, const Ke
   return function(paths, error);
 }
 
+// What the program's own work means for what it keeps about files: their metadata and bookmarks.
+enum class Aftermath { kNone, kMoved, kDeleted };
+
 struct Operation {
   JobFunction start;
   const char* icon_name;
   const char* title;
+  Aftermath aftermath = Aftermath::kNone;
 };
 
 constexpr Operation kCopy{kestro_vfs_copy_files, "stock_folder-copy", N_("Copying files...")};
 constexpr Operation kLink{kestro_vfs_link_files, "stock_link", N_("Creating symbolic links...")};
-constexpr Operation kMove{kestro_vfs_move_files, "stock_folder-move", N_("Moving files...")};
+constexpr Operation kMove{kestro_vfs_move_files, "stock_folder-move", N_("Moving files..."),
+                          Aftermath::kMoved};
 constexpr Operation kTrash{kestro_vfs_move_files, "gnome-fs-trash-full",
                            N_("Moving files into the trash...")};
-constexpr Operation kRestore{kestro_vfs_move_files, "stock_folder-move", N_("Restoring files...")};
-constexpr Operation kDelete{without_targets<kestro_vfs_unlink_files>, "stock_delete",
-                            N_("Deleting files...")};
+constexpr Operation kRestore{kestro_vfs_move_files, "stock_folder-move", N_("Restoring files..."),
+                             Aftermath::kMoved};
+constexpr Operation kDelete{without_targets<kestro_vfs_unlink_files>, "stock_delete", N_("Deleting files..."),
+                            Aftermath::kDeleted};
 constexpr Operation kEmptyTrash{without_targets<kestro_vfs_unlink_files>, "gnome-fs-trash-empty",
-                                N_("Emptying the Trash...")};
+                                N_("Emptying the Trash..."), Aftermath::kDeleted};
 constexpr Operation kCreate{without_targets<kestro_vfs_create_files>, "stock_new", N_("Creating files...")};
 constexpr Operation kMakeFolders{without_targets<kestro_vfs_make_directories>, "stock_folder",
                                  N_("Creating directories...")};
@@ -65,6 +74,31 @@ void add_progress_dialog(KestroApplication* self, const KestroParent& parent, co
                           [self] { show_progress_dialogs(self); });
 }
 
+bool exists(KestroVfsPath* path) {
+  // A lazy record of a trash item is made from its name alone, so only the item's own file tells.
+  const auto file_name = kestro_vfs_path_is_trash(path) ? kestro_vfs_io_trash_resolve_local(path, nullptr)
+                                                        : kestro_vfs_path_dup_string(path);
+  struct stat status;
+  return file_name && lstat(file_name->c_str(), &status) == 0;
+}
+
+// A job may have done part of its work, so each item is judged by what the disk now shows. What was
+// deleted may have been a folder.
+void follow_aftermath(Aftermath aftermath, const KestroVfsPathList& sources,
+                      const KestroVfsPathList& targets) {
+  KestroFileMoves moves;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    if (exists(sources[i].get())) continue;
+    if (aftermath == Aftermath::kDeleted) {
+      moves.push_back({sources[i], nullptr, true});
+    } else if (i < targets.size() && exists(targets[i].get())) {
+      const std::string target = kestro_vfs_path_dup_string(targets[i].get());
+      moves.push_back({sources[i], targets[i], g_file_test(target.c_str(), G_FILE_TEST_IS_DIR) != FALSE});
+    }
+  }
+  kestro_file_moved(moves);
+}
+
 void show_launch_error(const KestroParent& parent, const glue::Error& error) {
   kestro_dialogs_show_error(parent.get(), error.get(), _("Failed to launch operation"));
 }
@@ -78,6 +112,10 @@ void launch(KestroApplication* self, const KestroParent& parent, const Operation
 
   // A view gives up its closure as soon as the selection changes, which may have happened by now.
   if (new_files && !new_files->is_invalid) g_signal_connect_closure(job.get(), "new-files", new_files, FALSE);
+  if (const Aftermath aftermath = operation.aftermath; aftermath != Aftermath::kNone) {
+    glue::on(job.get(), "finished",
+             [aftermath, sources, targets] { follow_aftermath(aftermath, sources, targets); });
+  }
   add_progress_dialog(self, parent, operation, job.get());
 }
 

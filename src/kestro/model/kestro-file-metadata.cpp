@@ -5,6 +5,7 @@
 
 #include "glue/glue.h"
 #include "kestro-vfs/system/kestro-vfs-user.h"
+#include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file-private.h"
 
 namespace {
@@ -53,6 +54,20 @@ const char* access_emblem(KestroFile* file) {
 }
 
 }  // namespace
+
+void kestro_file_moved(const KestroFileMoves& moves) {
+  if (moves.empty()) return;
+  // A run of renames would otherwise open and check the database for each of them.
+  static glue::Ref<KestroMetafile> store;
+  static glue::Source release;
+  if (!store) store = kestro_metafile_get_default();
+  if (!release) release = glue::idle(G_PRIORITY_LOW, [] { store.reset(); });
+
+  std::vector<KestroMetafileMove> metadata;
+  for (const auto& [from, to, folder] : moves) metadata.push_back({from.get(), to.get(), folder});
+  kestro_metafile_move(store.get(), metadata);
+  kestro_file_monitor_files_moved(moves);
+}
 
 std::string kestro_file_get_metadata(KestroFile* file, KestroMetafileKey key,
                                      std::string_view default_value) {

@@ -9,6 +9,8 @@ struct KestroFileMonitor {
   struct State {
     KestroFileList queue;  // collected while blocked, oldest first
     int block_count = 0;
+    KestroFileMoves moves;  // to be told in one go
+    glue::Source tell_moves;
   } state;
 };
 GLUE_DEFINE_TYPE(KestroFileMonitor, kestro_file_monitor, G_TYPE_OBJECT)
@@ -18,6 +20,7 @@ namespace {
 guint file_changed_signal;
 guint files_changed_signal;
 guint file_destroyed_signal;
+guint files_moved_signal;
 
 // Null while nobody holds the relay, and so nobody listens.
 gpointer relay = nullptr;
@@ -36,6 +39,7 @@ static void kestro_file_monitor_class_init(KestroFileMonitorClass* klass) {
   file_changed_signal = add_signal("file-changed", KESTRO_TYPE_FILE);
   files_changed_signal = add_signal("files-changed", G_TYPE_POINTER);
   file_destroyed_signal = add_signal("file-destroyed", KESTRO_TYPE_FILE);
+  files_moved_signal = add_signal("files-moved", G_TYPE_POINTER);
 }
 
 static void kestro_file_monitor_init(KestroFileMonitor* self) {
@@ -66,6 +70,20 @@ void kestro_file_monitor_files_changed(const KestroFileList& files) {
 
 void kestro_file_monitor_file_destroyed(KestroFile* file) {
   if (const auto self = existing_relay()) g_signal_emit(self.get(), file_destroyed_signal, 0, file);
+}
+
+void kestro_file_monitor_files_moved(const KestroFileMoves& moves) {
+  const auto self = existing_relay();
+  if (!self) return;
+  // A bulk rename moves one file at a time.
+  auto& s = self->state;
+  s.moves.insert(s.moves.end(), moves.begin(), moves.end());
+  if (!s.tell_moves) {
+    s.tell_moves = glue::idle(G_PRIORITY_HIGH_IDLE, [relay = self.get()] {
+      const KestroFileMoves told = std::exchange(relay->state.moves, {});
+      g_signal_emit(relay, files_moved_signal, 0, &told);
+    });
+  }
 }
 
 void kestro_file_monitor_set_blocked(bool blocked) {

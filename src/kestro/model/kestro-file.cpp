@@ -45,6 +45,17 @@ void replace_info(KestroFile* file, glue::Ref<KestroVfsInfo> info) {
   if (s.extras) s.extras->content = {};
 }
 
+// A folder that took the place of a file, or a file that took a folder's, is another file to whoever holds
+// the old object: it sorts elsewhere, it is not what was cut, and the old one's properties are not its own.
+// A link and a record that does not know its type yet tell nothing.
+bool changes_kind(const KestroVfsInfo* old_info, const KestroVfsInfo* info) {
+  const auto known = [](KestroVfsFileType type) {
+    return type != KESTRO_VFS_FILE_TYPE_UNKNOWN && type != KESTRO_VFS_FILE_TYPE_SYMLINK;
+  };
+  return known(old_info->type) && known(info->type) &&
+         (old_info->type == KESTRO_VFS_FILE_TYPE_DIRECTORY) != (info->type == KESTRO_VFS_FILE_TYPE_DIRECTORY);
+}
+
 void take_info(KestroFile* file, KestroVfsInfo* info) {
   if (!kestro_vfs_info_matches(file->state.info.get(), info)) {
     replace_info(file, glue::retain(info));
@@ -85,7 +96,10 @@ void move_to(KestroFile* file, KestroVfsPath* path) {
 
 void finish_rename(KestroFile* file, glue::Ref<KestroVfsInfo> info) {
   const auto alive = glue::retain(file);
+  const auto old_path = file->state.path;
   move_to(file, info->path.get());
+  if (!kestro_vfs_path_equal(old_path.get(), info->path.get()))
+    kestro_file_moved({{old_path, info->path, info->type == KESTRO_VFS_FILE_TYPE_DIRECTORY}});
   replace_info(file, std::move(info));
   kestrox_file_info_renamed(KESTROX_FILE_INFO(file));
   kestro_file_emit_changed(file);
@@ -160,8 +174,11 @@ GType kestro_file_list_get_type() {
 
 glue::Ref<KestroFile> kestro_file_get_for_info(KestroVfsInfo* info) {
   if (auto file = glue::retain(cache().find(info->path.get()))) {
-    take_info(file.get(), info);
-    return file;
+    if (!changes_kind(file->state.info.get(), info)) {
+      take_info(file.get(), info);
+      return file;
+    }
+    kestro_file_destroy(file.get());
   }
   auto file = glue::adopt(glue::create<KestroFile>(KESTRO_TYPE_FILE));
   file->state.path = info->path;
@@ -226,7 +243,7 @@ void kestro_file_unwatch(KestroFile* file) {
 void kestro_file_reload(KestroFile* file) {
   if (file->state.destroyed) return;
   auto info = kestro_vfs_info_new_for_path(file->state.path.get(), nullptr);
-  if (!info) return kestro_file_destroy(file);
+  if (!info || changes_kind(file->state.info.get(), info.get())) return kestro_file_destroy(file);
   replace_info(file, std::move(info));
   file->state.load_time = now();
   kestro_file_emit_changed(file);

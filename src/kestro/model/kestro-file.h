@@ -195,6 +195,16 @@ std::string kestro_file_get_metadata(KestroFile* file, KestroMetafileKey key, st
 void kestro_file_set_metadata(KestroFile* file, KestroMetafileKey key, std::string_view value,
                               std::string_view default_value, KestroMetafileScope scopes);
 
+// What the program itself moved or renamed, or deleted for good (`to` null): the metadata of each, and of
+// what lies below a folder, goes along or goes, and the relay says "files-moved".
+struct KestroFileMove {
+  glue::Ref<KestroVfsPath> from;
+  glue::Ref<KestroVfsPath> to;
+  bool folder;
+};
+using KestroFileMoves = std::vector<KestroFileMove>;
+void kestro_file_moved(const KestroFileMoves& moves);
+
 // The automatic emblems, then the user's.
 std::vector<std::string> kestro_file_get_emblem_names(KestroFile* file);
 

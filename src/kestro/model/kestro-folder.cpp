@@ -101,10 +101,14 @@ void on_event(KestroFolder* self, KestroVfsMonitorEvent event, KestroVfsPath* pa
   auto file = glue::retain(kestro_file_cache_lookup(path));
   if (file) {
     kestro_file_reload(file.get());
+    // Gone, or replaced by another kind of file, which is a new file object.
+    if (kestro_file_is_destroyed(file.get()) && !is_destroyed(self))
+      file = kestro_file_get_for_path(path, nullptr);
   } else if (event != KESTRO_VFS_MONITOR_EVENT_DELETED) {
     file = kestro_file_get_for_path(path, nullptr);
   }
-  if (!file || file == s.directory || kestro_file_is_destroyed(file.get()) || s.files.contains(file.get()))
+  if (!file || file == s.directory || kestro_vfs_path_equal(path, kestro_file_get_path(s.directory.get())) ||
+      kestro_file_is_destroyed(file.get()) || s.files.contains(file.get()))
     return;
   s.files.add(file);
   announce(self, files_added_signal, {file});

@@ -129,6 +129,11 @@ void on_files_changed(KestroListModel* self, const KestroFileList& files) {
   for (const auto& file : files) {
     if (!is_in_folder(self, file.get())) continue;
     if (const int position = self->state.rows.position_of(file.get()); position >= 0) {
+      // Renamed to a hidden name, as another program's rename would hide it.
+      if (!self->state.show_hidden && kestro_file_is_hidden(file.get())) {
+        change_rows(self, remove_files, {file});
+        continue;
+      }
       kestro_list_model_recheck_total(self);
       qel_list_model_row_changed(QEL_LIST_MODEL(self), position);
     } else if (kestro_folder_contains(self->state.folder.get(), file.get())) {

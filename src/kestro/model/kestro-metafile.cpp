@@ -5,10 +5,13 @@
 // tdb.h needs <sys/types.h> first.
 #include <tdb.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
 #include "glue/glue.h"
+#include "glue/text.h"
 #include "kestro-vfs/core/kestro-vfs-path.h"
 #include "libmivo4util/mivo-resource.h"
 
@@ -18,6 +21,7 @@ struct KestroMetafile {
   GObject parent;
   struct State {
     glue::Owned<tdb_context> database;  // null when it could not be opened
+    std::string file_name;
   } state;
 };
 GLUE_DEFINE_TYPE(KestroMetafile, kestro_metafile, G_TYPE_OBJECT)
@@ -81,20 +85,51 @@ std::optional<std::string> find(tdb_context* database, const KestroVfsPath* path
   return std::nullopt;
 }
 
-void write_entry(tdb_context* database, std::string name, KestroMetafileKey key,
+// Deleting what is not there fails too, harmlessly.
+bool is_damage(TDB_ERROR error) {
+  return error == TDB_ERR_CORRUPT || error == TDB_ERR_IO;
+}
+
+bool is_damaged_file(int reason) {
+  return reason == EIO || reason == EINVAL || reason == EPROTO || reason == EFBIG;
+}
+
+// Says false when the database is damaged.
+bool write_entry(tdb_context* database, std::string name, KestroMetafileKey key,
                  std::optional<std::string_view> value) {
   // Other processes share the database, and may be changing another entry of the same record.
-  if (tdb_chainlock(database, as_data(name)) != 0) return;
+  if (tdb_chainlock(database, as_data(name)) != 0) return !is_damage(tdb_error(database));
   std::string record;
   if (value) append_entry(record, key, *value);
   for (const Entry& entry : read_record(database, name))
     if (entry.key != key) append_entry(record, entry.key, entry.value);
 
-  if (record.empty())
-    tdb_delete(database, as_data(name));
-  else
-    tdb_store(database, as_data(name), as_data(record), TDB_REPLACE);
+  const int result = record.empty() ? tdb_delete(database, as_data(name))
+                                    : tdb_store(database, as_data(name), as_data(record), TDB_REPLACE);
+  const bool damaged = result != 0 && is_damage(tdb_error(database));
   tdb_chainunlock(database, as_data(name));
+  return !damaged;
+}
+
+void open_database(KestroMetafile* self) {
+  auto& s = self->state;
+  s.database = glue::own(tdb_open(s.file_name.c_str(), 0, TDB_DEFAULT, O_RDWR | O_CREAT, 0600));
+}
+
+// What was kept so far is lost either way; a new store at least keeps what comes from now on. The damaged
+// file stays beside it for whoever wants to look into it.
+void set_damaged_file_aside(KestroMetafile* self) {
+  auto& s = self->state;
+  s.database.reset();
+  const std::string aside = s.file_name + ".damaged";
+  if (rename(s.file_name.c_str(), aside.c_str()) != 0) {
+    g_warning("The metadata database %s is damaged and cannot be moved aside: %s.", s.file_name.c_str(),
+              g_strerror(errno));
+    return;
+  }
+  g_warning("The metadata database %s was damaged. It has been moved to %s, and a new one started.",
+            s.file_name.c_str(), aside.c_str());
+  open_database(self);
 }
 
 }  // namespace
@@ -108,8 +143,14 @@ static void kestro_metafile_init(KestroMetafile* self) {
               mivo_resource_save_location(MIVO_RESOURCE_CACHE, "Kestro/", false).value_or("").c_str());
     return;
   }
-  self->state.database = glue::own(tdb_open(file_name->c_str(), 0, TDB_DEFAULT, O_RDWR | O_CREAT, 0600));
-  if (!self->state.database)
+  auto& s = self->state;
+  s.file_name = *file_name;
+  open_database(self);
+  if (!s.database && is_damaged_file(errno))
+    set_damaged_file_aside(self);
+  else if (s.database && tdb_check(s.database.get(), nullptr, nullptr) != 0)
+    set_damaged_file_aside(self);
+  if (!s.database)
     g_warning("Failed to open metafile database in %s: %s.", file_name->c_str(), g_strerror(errno));
 }
 
@@ -133,10 +174,66 @@ std::string kestro_metafile_fetch(KestroMetafile* metafile, const KestroVfsPath*
 void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
                            std::string_view value, std::string_view default_value,
                            KestroMetafileScope scopes) {
-  tdb_context* database = metafile->state.database.get();
-  if (!database) return;
   const auto kept = value == default_value ? std::nullopt : std::optional(value);
   for (const auto scope :
-       {KESTRO_METAFILE_SCOPE_SELF, KESTRO_METAFILE_SCOPE_CHILDREN, KESTRO_METAFILE_SCOPE_DESCENDANTS})
-    if (scopes & scope) write_entry(database, record_name(path, scope), key, kept);
+       {KESTRO_METAFILE_SCOPE_SELF, KESTRO_METAFILE_SCOPE_CHILDREN, KESTRO_METAFILE_SCOPE_DESCENDANTS}) {
+    if (!(scopes & scope)) continue;
+    // Damage found on the way is found once: the new store takes this entry and those after it.
+    for (int attempt = 0; attempt < 2 && metafile->state.database; ++attempt) {
+      if (write_entry(metafile->state.database.get(), record_name(path, scope), key, kept)) break;
+      set_damaged_file_aside(metafile);
+    }
+  }
+}
+
+void kestro_metafile_move(KestroMetafile* metafile, const std::vector<KestroMetafileMove>& moves) {
+  tdb_context* database = metafile->state.database.get();
+  if (!database) return;
+  // The record names of each path's own records, with where they go: empty to drop them.
+  glue::StringMap<std::optional<std::string>> destinations;
+  bool any_folder = false;
+  for (const auto& [from, to, folder] : moves) {
+    if (to && kestro_vfs_path_equal(from, to)) continue;
+    destinations[record_name(from, KESTRO_METAFILE_SCOPE_SELF)] =
+        to ? std::optional(record_name(to, KESTRO_METAFILE_SCOPE_SELF)) : std::nullopt;
+    any_folder |= folder;
+  }
+
+  // A record belongs to a moved path when the path's name is the record's name or the part of it before a
+  // "/": its scopes, and everything below it.
+  struct Found {
+    const glue::StringMap<std::optional<std::string>>* destinations;
+    std::vector<std::tuple<std::string, std::string, const std::optional<std::string>*, size_t>> records;
+  } found{&destinations, {}};
+  const auto collect = [](tdb_context*, TDB_DATA key, TDB_DATA value, void* data) {
+    auto& found = *static_cast<Found*>(data);
+    const std::string_view name(reinterpret_cast<char*>(key.dptr), key.dsize);
+    for (size_t end = name.size(); end != std::string_view::npos && end > 0; end = name.rfind('/', end - 1)) {
+      const auto destination = found.destinations->find(name.substr(0, end));
+      if (destination == found.destinations->end()) continue;
+      found.records.emplace_back(name, std::string(reinterpret_cast<char*>(value.dptr), value.dsize),
+                                 &destination->second, end);
+      break;
+    }
+    return 0;
+  };
+  if (any_folder) {
+    tdb_traverse(database, collect, &found);
+  } else {
+    for (const auto& [name, destination] : destinations) {
+      std::string key = name;
+      TDB_DATA value = tdb_fetch(database, as_data(key));
+      const auto owned = glue::own(value.dptr);
+      if (value.dptr)
+        found.records.emplace_back(name, std::string(reinterpret_cast<char*>(value.dptr), value.dsize),
+                                   &destination, name.size());
+    }
+  }
+
+  for (auto& [name, record, destination, prefix] : found.records) {
+    tdb_delete(database, as_data(name));
+    if (!*destination) continue;
+    std::string moved = **destination + name.substr(prefix);
+    tdb_store(database, as_data(moved), as_data(record), TDB_REPLACE);
+  }
 }

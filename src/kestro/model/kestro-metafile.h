@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "glue/flags.h"
 #include "glue/type.h"
@@ -35,6 +36,17 @@ GLUE_FLAGS(KestroMetafileScope);
 // The path's own value, else the nearest one that an ancestor hands down, else the default.
 std::string kestro_metafile_fetch(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
                                   std::string_view default_value);
+
+// A path whose records go to another path, or go when `to` is null; for a folder, with those of everything
+// below it.
+struct KestroMetafileMove {
+  const KestroVfsPath* from;
+  const KestroVfsPath* to;
+  bool folder;
+};
+
+// Finding what lies below a folder takes a walk through the whole database, which is taken once for all.
+void kestro_metafile_move(KestroMetafile* metafile, const std::vector<KestroMetafileMove>& moves);
 
 // Storing the default removes the entry.
 void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_map>
 
 #include "glue/glue.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
+#include "kestro/model/kestro-file-monitor.h"
 #include "kestro/side-pane/kestro-bookmarks-file.h"
 #include "kestro/side-pane/kestro-removable-volumes.h"
 #include "qel/qel-list-model.h"
@@ -42,6 +44,8 @@ struct KestroShortcutsModel {
     std::vector<KestroForeignLine> foreign_lines;
     KestroBookmarksFile bookmarks;
     KestroVfsWatch bookmarks_watch;
+    glue::Ref<KestroFileMonitor> relay;
+    glue::Connection files_moved;
   } state;
 };
 
@@ -97,7 +101,8 @@ void shift_foreign_lines(Model* self, int index, int by) {
     if (foreign.bookmarks_before > position) foreign.bookmarks_before += by;
 }
 
-void save(Model* self) {
+// Every line of the file as it is to be written: the bookmarks' and the foreign ones between them.
+std::vector<std::string> all_lines(Model* self) {
   auto& s = self->state;
   std::vector<std::string> lines;
   for (const auto& row : s.rows)
@@ -105,7 +110,11 @@ void save(Model* self) {
   int inserted = 0;
   for (const auto& foreign : s.foreign_lines)
     lines.insert(lines.begin() + foreign.bookmarks_before + inserted++, foreign.line);
-  s.bookmarks.save(lines);
+  return lines;
+}
+
+void save(Model* self) {
+  self->state.bookmarks.save(all_lines(self));
 }
 
 void remove_row(Model* self, int index) {
@@ -135,14 +144,13 @@ KestroShortcut make_shortcut(KestroShortcutKind kind, KestroFile* file = nullptr
 
 // Takes in what other programs did to the file, and says whether that replaced the bookmark rows. Every
 // change starts with this, because the monitor's news may still be on its way.
-bool catch_up(Model* self) {
+void take_lines(Model* self, std::vector<std::string> lines) {
   auto& s = self->state;
-  if (!s.bookmarks.refresh()) return false;
   while (is_bookmark(self, count_rows(self) - 1)) remove_row(self, count_rows(self) - 1);
   s.foreign_lines.clear();
 
   int bookmarks = 0;
-  for (auto& line : s.bookmarks.lines()) {
+  for (auto& line : lines) {
     auto parsed = KestroBookmarkLine::parse(line);
     const auto file = parsed.uri.empty() ? nullptr : kestro_file_get_for_uri(parsed.uri, nullptr);
     if (file && kestro_file_is_directory(file.get())) {
@@ -155,7 +163,54 @@ bool catch_up(Model* self) {
       s.foreign_lines.push_back({bookmarks, std::move(line)});
     }
   }
+}
+
+bool catch_up(Model* self) {
+  if (!self->state.bookmarks.refresh()) return false;
+  take_lines(self, self->state.bookmarks.lines());
   return true;
+}
+
+// The program's own moves and renames take the bookmarks of a folder and of those below it along, with their
+// names.
+void files_moved(Model* self, const KestroFileMoves& moves) {
+  std::unordered_map<const KestroVfsPath*, KestroVfsPath*, KestroVfsPathHash, KestroVfsPathEqual> targets;
+  for (const auto& move : moves)
+    if (move.to) targets.emplace(move.from.get(), move.to.get());
+  if (targets.empty()) return;
+  // Most moves concern no bookmark, and need not read the file.
+  const auto moved_folder_of = [&targets](const KestroVfsPath* path) {
+    while (path && !targets.contains(path)) path = path->parent;
+    return path;
+  };
+  const auto concerns = [&](const std::string& line) {
+    const auto parsed = KestroBookmarkLine::parse(line);
+    const auto path = parsed.uri.empty() ? nullptr : kestro_vfs_path_new(parsed.uri, nullptr);
+    return moved_folder_of(path.get()) != nullptr;
+  };
+  if (std::ranges::none_of(all_lines(self), concerns)) return;
+  catch_up(self);
+  bool moved = false;
+  auto lines = all_lines(self);
+  for (auto& line : lines) {
+    auto parsed = KestroBookmarkLine::parse(line);
+    const auto path = parsed.uri.empty() ? nullptr : kestro_vfs_path_new(parsed.uri, nullptr);
+    const KestroVfsPath* moved_folder = moved_folder_of(path.get());
+    if (!moved_folder) continue;
+    const std::string below =
+        kestro_vfs_path_dup_string(path.get()).substr(kestro_vfs_path_dup_string(moved_folder).size());
+    KestroVfsPath* target = targets.at(moved_folder);
+    const auto new_path = below.empty()
+                              ? glue::retain(target)
+                              : kestro_vfs_path_new(kestro_vfs_path_dup_string(target) + below, nullptr);
+    if (!new_path) continue;
+    parsed.uri = kestro_vfs_path_dup_uri(new_path.get());
+    line = parsed.to_string();
+    moved = true;
+  }
+  if (!moved) return;
+  take_lines(self, lines);
+  save(self);
 }
 
 // The row that a bookmark has after catching up; -1 when it is gone or never was a bookmark.
@@ -168,14 +223,20 @@ int catch_up_with(Model* self, int index) {
   });
 }
 
+// A bookmark's folder that went away keeps its line, as one that could not be shown at the start does: it may
+// be back, on a disk plugged in again or made anew, and the name the user gave it is kept for then.
 void file_gone(Model* self, KestroFile* file) {
+  auto& s = self->state;
   catch_up(self);
-  bool had_bookmark = false;
   for (int index; (index = find_file(self, file)) >= 0;) {
-    had_bookmark |= is_bookmark(self, index);
+    if (is_bookmark(self, index)) {
+      const int position = index - find_separator(self) - 1;
+      const auto after = std::ranges::find_if(
+          s.foreign_lines, [position](const auto& foreign) { return foreign.bookmarks_before > position; });
+      s.foreign_lines.insert(after, {position, s.rows[index]->line});
+    }
     remove_row(self, index);
   }
-  if (had_bookmark) save(self);
 }
 
 void file_renamed(Model* self, KestroShortcut* row) {
@@ -274,6 +335,9 @@ static void kestro_shortcuts_model_init(KestroShortcutsModel* self) {
           },
       .disappeared = [self](KestroVfsVolume* volume) { remove_row(self, find_volume(self, volume)); }});
 
+  s.relay = kestro_file_monitor_get_default();
+  s.files_moved = glue::connect(s.relay.get(), "files-moved",
+                                [self](const KestroFileMoves& moves) { files_moved(self, moves); });
   s.bookmarks_watch =
       KestroVfsWatch::file(kestro_vfs_path_new(s.bookmarks.filename(), nullptr).get(),
                            [self](KestroVfsMonitorEvent, KestroVfsPath*, KestroVfsPath*) { catch_up(self); });

@@ -186,7 +186,9 @@ void reset_zoom_level(Self* self) {
 
 void apply_view_flags(Self* self) {
   const auto& s = self->state;
-  const bool thumbnails = s.view_flags & KESTRO_VIEW_FLAG_THUMBNAILS;
+  // The thumbnails view always has them; the others when the user wants them.
+  const bool thumbnails =
+      (s.view_flags & KESTRO_VIEW_FLAG_THUMBNAILS) || preference(self, "misc-show-thumbnails");
   gtk_cell_renderer_set_visible(s.icon_renderer.get(), (s.view_flags & KESTRO_VIEW_FLAG_ICON) != 0);
   gtk_cell_renderer_set_visible(s.name_renderer.get(), (s.view_flags & KESTRO_VIEW_FLAG_NAME) != 0);
   gtk_cell_renderer_set_visible(s.meta_renderer.get(), (s.view_flags & KESTRO_VIEW_FLAG_METADATA) != 0);
@@ -385,6 +387,7 @@ static void kestro_standard_view_init(KestroStandardView* self) {
   auto& s = self->state;
   s.preferences = kestro_preferences_get();
   s.shortcuts_model = kestro_shortcuts_model_get_default();
+  glue::on(s.preferences.get(), "notify::misc-show-thumbnails", self, [self] { apply_view_flags(self); });
 
   GtkScrolledWindow* scrolled = GTK_SCROLLED_WINDOW(self);
   gtk_scrolled_window_set_policy(scrolled, GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);

@@ -105,8 +105,14 @@ void rename_bookmark(KestroWindow* self, const KestroWindowBookmark& bookmark) {
 
 void kestro_window_follow_bookmarks(KestroWindow* self) {
   self->state.shortcuts = kestro_shortcuts_model_get_default();
-  for (const char* signal : {"row-changed", "row-deleted", "row-inserted", "rows-reordered"})
-    glue::on(self->state.shortcuts.get(), signal, self, [self] { update_entries(self); });
+  // The model reports each row, and rereading the file replaces them all: the menu is built once for all.
+  for (const char* signal : {"row-changed", "row-deleted", "row-inserted", "rows-reordered"}) {
+    glue::on(self->state.shortcuts.get(), signal, self, [self] {
+      auto& s = self->state;
+      if (!s.bookmarks_update && !s.disposed)
+        s.bookmarks_update = glue::idle(G_PRIORITY_HIGH_IDLE, [self] { update_entries(self); });
+    });
+  }
   update_entries(self);
 }
 

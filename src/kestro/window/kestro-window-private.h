@@ -57,6 +57,7 @@ struct KestroWindow {
     std::vector<KestroWindowBookmark> bookmarks;
     KestroMergedActions bookmark_items;
     glue::Ref<GtkAccelGroup> keypad_accelerators;
+    glue::Source bookmarks_update;
 
     // Children; all but the table, the paned and the view box are null when absent
     GtkWidget* table = nullptr;

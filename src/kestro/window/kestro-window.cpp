@@ -154,6 +154,7 @@ void dismantle(KestroWindow* self) {
   s.save_size.reset();
   s.extension_merge.reset();
   s.extension_items.clear();
+  s.bookmarks_update.reset();
   s.bookmark_items.clear();
   kestro_component_set_ui_manager(KESTRO_COMPONENT(s.launcher.get()), nullptr);
   kestro_window_destroy_child(s.view);

@@ -16,7 +16,7 @@ TEST_F(Path, IdentifiersResolveToCanonicalUris) {
       {"/a//b/./c/../d/", "file:///a/b/d"},
       {"/../a", "file:///a"},
       {"file:///tmp/a%20b", "file:///tmp/a%20b"},
-      {"file://host/x", "file:///x"},
+      {"file://localhost/x", "file:///x"},
       {"file:///a/./x", "file:///a/x"},
       {"file:///a/%2E%2E/x", "file:///x"},
       {"/x#y/\xc3\n%?;", "file:///x%23y/%C3%0A%25%3F%3B"},
@@ -34,8 +34,8 @@ TEST_F(Path, IdentifiersResolveToCanonicalUris) {
 }
 
 TEST_F(Path, OtherIdentifiersAreRefused) {
-  for (const char* identifier :
-       {"", "docs/a", "http://example.org/", "Trash:///", "file:///a%2Fb", "trash:///%00"}) {
+  for (const char* identifier : {"", "docs/a", "http://example.org/", "Trash:///", "file:///a%2Fb",
+                                 "trash:///%00", "file://otherhost/x"}) {
     glue::Error error;
     EXPECT_FALSE(kestro_vfs_path_new(identifier, error.out()));
     EXPECT_TRUE(error.matches(G_CONVERT_ERROR, G_CONVERT_ERROR_BAD_URI));

@@ -143,6 +143,28 @@ TEST_F(Monitor, AFileStaysWatchedWhenItAppearsLateOrIsReplaced) {
   EXPECT_THAT(file.take(), IsEmpty());
 }
 
+TEST_F(Monitor, AFolderFollowsItsNameWhenAFolderAboveIsRenamedOrRecreated) {
+  test::make_folder("x/y/z");
+  Recorder folder("x/y/z/"), file("x/y/z/f");
+  rename("x", "x.old");
+  EXPECT_THAT(folder.take(), ElementsAre("deleted x/y/z"));
+  test::make_folder("x/y/z");
+  EXPECT_THAT(folder.take(), ElementsAre("created x/y/z"));
+  test::write_file("x.old/y/z/f");
+  test::write_file("x/y/z/new");
+  EXPECT_THAT(folder.take(), ElementsAre("created x/y/z/new"));
+  EXPECT_THAT(file.take(), IsEmpty());
+
+  // Renamed and made again before the monitor looks: the name now leads to another folder.
+  rename("x", "x.older");
+  test::make_folder("x/y/z");
+  EXPECT_THAT(folder.take(), ElementsAre("changed x/y/z"));
+  test::write_file("x.older/y/z/stale");
+  test::write_file("x/y/z/f");
+  EXPECT_THAT(folder.take(), ElementsAre("created x/y/z/f"));
+  EXPECT_THAT(file.take(), ElementsAre("created x/y/z/f"));
+}
+
 TEST_F(Monitor, ALinkStaysWatchedWhenItsTargetIsReplaced) {
   test::write_file("store/rc");
   test::make_link("rc", "store/rc");

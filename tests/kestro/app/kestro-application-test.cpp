@@ -167,6 +167,38 @@ TEST_F(Application, DeletingTrashesUnaskedButErasesOnlyWhatTheQuestionNamed) {
   EXPECT_THAT(test::list_folder(trash()), IsEmpty());
 }
 
+TEST_F(Application, MetadataFollowsWhatTheProgramMovesOrRenamesAndGoesWithWhatItDeletes) {
+  test::write_file("src/folder/child");
+  const auto view_type = [](const char* name) {
+    return kestro_file_get_metadata(file(name).get(), KESTRO_METAFILE_KEY_VIEW_TYPE, "void");
+  };
+  const auto emblems = [](const char* name) {
+    return glue::join(kestro_file_get_emblem_names(file(name).get()), ",");
+  };
+  kestro_file_set_metadata(file("src/folder").get(), KESTRO_METAFILE_KEY_VIEW_TYPE, "KestroDetailsView",
+                           "void", KESTRO_METAFILE_SCOPE_ALL);
+  kestro_file_set_emblem_names(file("src/folder/child").get(), {"emblem-important"});
+
+  kestro_application_move_into(application.get(), nullptr, test::vfs_paths({"src/folder"}),
+                               test::vfs_path(test::make_folder("dest")).get(), nullptr);
+  await_jobs();
+  ASSERT_TRUE(kestro_file_rename(file("dest/folder").get(), "renamed", nullptr));
+  EXPECT_EQ(view_type("dest/renamed"), "KestroDetailsView");
+  EXPECT_EQ(view_type("dest/renamed/child"), "KestroDetailsView");
+  EXPECT_EQ(emblems("dest/renamed/child"), "emblem-important");
+  test::write_file("src/folder/child");
+  EXPECT_EQ(view_type("src/folder"), "void");
+  EXPECT_EQ(emblems("src/folder/child"), "");
+
+  const std::string trashed = put_into_trash("x", "/x");
+  kestro_file_set_emblem_names(file(trashed).get(), {"emblem-important"});
+  dialogs.expect(GTK_RESPONSE_YES);
+  kestro_application_unlink_files(application.get(), nullptr, files({trashed}));
+  await_jobs();
+  put_into_trash("x", "/x");
+  EXPECT_EQ(emblems(trashed.c_str()), "");
+}
+
 TEST_F(Application, RestoringCreatesMissingFoldersOrRestoresNothing) {
   KestroFileList items =
       files({put_into_trash("a", test::path("a")), put_into_trash("b", test::path("gone/deep/b"))});

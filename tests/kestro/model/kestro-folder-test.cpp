@@ -71,6 +71,34 @@ TEST_F(Folder, AReloadAnnouncesOnlyTheDifferences) {
   EXPECT_EQ(rewritten_changed.count, 1);
 }
 
+TEST_F(Folder, AFileReplacedByAnotherKindIsANewMember) {
+  test::write_file("dir/a");
+  test::make_folder("dir/b");
+  open();
+  const auto replace = [](const char* folder, const char* file) {
+    ASSERT_EQ(rmdir(folder), 0);
+    ASSERT_EQ(unlink(file), 0);
+    test::make_folder(file);
+    test::write_file(folder);
+  };
+  // Once seen by a reload, once by the monitor; each time whoever holds the old object hears of its end.
+  for (const bool by_reload : {true, false}) {
+    const auto a = test::file("dir/a"), b = test::file("dir/b");
+    kestro_file_list_refresh_info({a, b});
+    const test::Counter a_ended(a.get(), "destroy"), b_ended(b.get(), "destroy");
+    by_reload ? replace("dir/b", "dir/a") : replace("dir/a", "dir/b");
+    if (by_reload)
+      kestro_folder_reload(folder.get());
+    else
+      ASSERT_TRUE(test::run_until([&] { return a_ended.count + b_ended.count == 2; }));
+    EXPECT_EQ(a_ended.count + b_ended.count, 2);
+    EXPECT_THAT(names(), UnorderedElementsAre("a", "b"));
+    EXPECT_EQ(kestro_file_is_directory(test::file("dir/a").get()), by_reload);
+    EXPECT_EQ(kestro_file_is_directory(test::file("dir/b").get()), !by_reload);
+    log.clear();
+  }
+}
+
 TEST_F(Folder, AFailedListingKeepsTheFilesAndIsTriedAgainByTheNextVisitor) {
   test::drop_privileges();
   test::write_file("dir/a");

@@ -154,6 +154,17 @@ TEST_F(ListModel, HiddenFilesComeAndGoOnceEach) {
   EXPECT_EQ(rows(), natural + " .b a~");
 }
 
+TEST_F(ListModel, AFileRenamedToAHiddenNameIsHidden) {
+  for (const char* name : {"a", "b", "c"}) test::write_file(std::string("dir/") + name);
+  open();
+  ASSERT_TRUE(kestro_file_rename(test::file("dir/a").get(), ".a", nullptr));
+  ASSERT_TRUE(kestro_file_rename(test::file("dir/b").get(), "b~", nullptr));
+  EXPECT_EQ(rows(), "c");
+  EXPECT_EQ(glue::get_property<int>(model.get(), "num-files"), 1);
+  ASSERT_TRUE(kestro_file_rename(test::file("dir/b~").get(), "b", nullptr));
+  EXPECT_EQ(rows(), "b c");
+}
+
 TEST_F(ListModel, AnUnreadableFolderReportsItsErrorAndADeletedOneEmptiesTheModel) {
   test::drop_privileges();
   test::write_file("dir/a");

@@ -74,6 +74,28 @@ TEST_F(Preferences, AFailedWriteWarnsAndKeepsTheOldFile) {
   EXPECT_EQ(test::read_file(rc), "[Configuration]\nShowToolbar=TRUE\n");
 }
 
+TEST_F(Preferences, AFileThatCannotBeReadOrIsProtectedIsNeverWrittenOver) {
+  test::drop_privileges();
+  const std::string text = "[Configuration]\nShowToolbar=TRUE\n";
+  for (const auto& [mode, message] :
+       {std::pair{0000, "Failed to parse file"}, std::pair{0444, "is write-protected"}}) {
+    test::write_file(rc, text);
+    ASSERT_EQ(chmod(rc.c_str(), mode), 0);
+    const test::ExpectedLog complaint(message);
+    auto preferences = kestro_preferences_get();
+    EXPECT_EQ(kestro_preferences_get_boolean("show-toolbar"), mode != 0);
+    for (const bool shown : {true, false, true}) {
+      kestro_preferences_set_boolean("show-toolbar", shown);
+      test::settle();
+    }
+    EXPECT_TRUE(kestro_preferences_get_boolean("show-toolbar")) << "kept in memory";
+    preferences.reset();
+    EXPECT_EQ(complaint.count(), 1);
+    ASSERT_EQ(chmod(rc.c_str(), 0600), 0);
+    EXPECT_EQ(test::read_file(rc), text) << std::oct << mode;
+  }
+}
+
 TEST(ZoomLevel, ConvertsToAndFromIconSizes) {
   for (const auto& [pixels, level] : {std::pair{1, 0}, {16, 0}, {17, 1}, {100, 6}, {1024, 10}, {2000, 10}})
     EXPECT_EQ(kestro_zoom_level_for_icon_size(pixels), level) << pixels;
@@ -153,6 +175,53 @@ TEST_F(Metafile, DamageReadsAsTheDefault) {
   const test::ExpectedLog warning("Failed to open metafile database in");
   store("/a", KESTRO_METAFILE_KEY_ZOOM, "64");
   EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
+}
+
+TEST_F(Metafile, RecordsMoveWithTheirPathAndAFoldersWithEverythingBelow) {
+  store("/a/f", KESTRO_METAFILE_KEY_EMBLEMS, "x");
+  store("/d", KESTRO_METAFILE_KEY_ZOOM, "48", KESTRO_METAFILE_SCOPE_ALL);
+  store("/d/e/f", KESTRO_METAFILE_KEY_EMBLEMS, "y");
+  store("/dx", KESTRO_METAFILE_KEY_ZOOM, "64");
+  const auto move = [](const char* from, const char* to, bool folder) {
+    kestro_metafile_move(kestro_metafile_get_default().get(),
+                         {{test::vfs_path(from).get(), to ? test::vfs_path(to).get() : nullptr, folder}});
+  };
+  move("/a/f", "/a/g", false);
+  move("/d", "/n", true);
+  const std::tuple<const char*, KestroMetafileKey, const char*> kExpected[]{
+      {"/a/g", KESTRO_METAFILE_KEY_EMBLEMS, "x"},    {"/a/f", KESTRO_METAFILE_KEY_EMBLEMS, "default"},
+      {"/n/e/f/g", KESTRO_METAFILE_KEY_ZOOM, "48"},  {"/n/e/f", KESTRO_METAFILE_KEY_EMBLEMS, "y"},
+      {"/d/e", KESTRO_METAFILE_KEY_ZOOM, "default"}, {"/dx", KESTRO_METAFILE_KEY_ZOOM, "64"}};
+  for (const auto& [name, key, value] : kExpected) EXPECT_EQ(fetch(name, key), value) << name;
+  move("/n", nullptr, true);
+  EXPECT_EQ(fetch("/n/e/f", KESTRO_METAFILE_KEY_EMBLEMS), "default");
+  EXPECT_EQ(fetch("/dx", KESTRO_METAFILE_KEY_ZOOM), "64");
+}
+
+TEST_F(Metafile, ADamagedDatabaseIsMovedAsideOnceAndANewOneKeepsWhatComesAfter) {
+  for (int i = 0; i < 200; ++i) store(glue::format("/a/%d", i).c_str(), KESTRO_METAFILE_KEY_ZOOM, "48");
+  const auto old_aside = test::write_file(database + ".damaged", "older");
+  for (const off_t length : {off_t{300}, off_t{-1}}) {
+    // Cut short, or with its records overwritten.
+    if (length > 0) {
+      ASSERT_EQ(truncate(database.c_str(), length), 0);
+    } else {
+      std::string bytes = test::read_file(database);
+      for (size_t i = bytes.size() / 4; i < bytes.size(); i += 7) bytes[i] = '\x5a';
+      test::write_file(database, bytes);
+    }
+    {
+      const test::ExpectedLog warning("It has been moved to");
+      const auto store_kept = kestro_metafile_get_default();
+      store("/b", KESTRO_METAFILE_KEY_ZOOM, "64");
+      store("/c", KESTRO_METAFILE_KEY_ZOOM, "64", KESTRO_METAFILE_SCOPE_ALL);
+      EXPECT_EQ(warning.count(), 1);
+    }
+    EXPECT_NE(test::read_file(old_aside), "older");
+    EXPECT_EQ(fetch("/b", KESTRO_METAFILE_KEY_ZOOM), "64");
+    EXPECT_EQ(fetch("/c/d/e", KESTRO_METAFILE_KEY_ZOOM), "64");
+    for (int i = 0; i < 200; ++i) store(glue::format("/a/%d", i).c_str(), KESTRO_METAFILE_KEY_ZOOM, "48");
+  }
 }
 
 }  // namespace

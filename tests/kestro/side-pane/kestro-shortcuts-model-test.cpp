@@ -129,12 +129,30 @@ TEST_F(ShortcutsModel, AFailedWriteOrAnUnreadableFileReplacesNothing) {
   EXPECT_EQ(failure.count(), 2);
 }
 
+// A folder that goes away keeps its line; one that the program moves takes its line along.
 TEST_F(ShortcutsModel, BookmarksFollowTheirFolders) {
-  load({uri("doomed"), uri("old"), uri("doomed") + " Again"});
+  const std::string doomed = uri("doomed");
+  load({doomed, uri("old"), uri("proj/src") + " Source code", doomed + " Again"});
   ASSERT_TRUE(kestro_file_rename(file("old").get(), "new", nullptr));
+  ASSERT_TRUE(kestro_file_rename(file("proj").get(), "project", nullptr));
   rmdir("doomed");
-  EXPECT_TRUE(test::run_until([&] { return bookmarks() == Lines{"new"}; }));
-  EXPECT_EQ(saved(), Lines{uri("new")});
+  EXPECT_TRUE(test::run_until([&] {
+    return bookmarks() == Lines{"new", "Source code"};
+  })) << glue::join(bookmarks(), ",");
+  test::settle();
+  EXPECT_EQ(saved(), (Lines{doomed, uri("new"), uri("project/src") + " Source code", doomed + " Again"}));
+
+  kestro_file_moved({{test::vfs_path("project"), nullptr, true}});
+  EXPECT_EQ(saved().size(), 4u) << "deleted for good, yet kept";
+}
+
+TEST_F(ShortcutsModel, AFolderOfAnotherMachineIsNoLocalFolder) {
+  const std::string local = uri("shared");
+  const std::string remote = "file://otherhost" + local.substr(7) + " Remote";
+  load({remote, local});
+  EXPECT_EQ(bookmarks(), Lines{"shared"});
+  add("5", "other");
+  EXPECT_EQ(saved(), (Lines{remote, local, uri("other")}));
 }
 
 }  // namespace

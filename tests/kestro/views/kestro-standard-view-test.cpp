@@ -347,10 +347,17 @@ TEST_P(StandardView, EachViewDecidesAboutItsOwnThumbnails) {
     return glue::get_property<bool>(s.icon_renderer.get(), "thumbnails") &&
            glue::get_property<bool>(s.icon_factory.get(), "show-thumbnails");
   };
+  kestro_preferences_set_boolean("misc-show-thumbnails", false);
   g_object_set(view(), "view-flags", 15, nullptr);
   const test::FolderView other(GetParam()(), "d", 620);
   EXPECT_TRUE(draws_thumbnails(*shown));
   EXPECT_FALSE(draws_thumbnails(other));
+  // The preference reaches every view at once.
+  kestro_preferences_set_boolean("misc-show-thumbnails", true);
+  EXPECT_TRUE(draws_thumbnails(other));
+  kestro_preferences_set_boolean("misc-show-thumbnails", false);
+  EXPECT_FALSE(draws_thumbnails(other));
+  EXPECT_TRUE(draws_thumbnails(*shown));
 
   g_object_set(view(), "view-flags", KESTRO_VIEW_FLAG_METADATA, nullptr);
   EXPECT_EQ(glue::get_property<int>(view(), "view-flags"), 15) << "icons and names are never both off";

@@ -6,6 +6,7 @@
 #include "kestro/views/kestro-clipboard-manager.h"
 #include "kestro/views/kestro-component.h"
 #include "kestro/views/kestro-navigator.h"
+#include "kestro/views/kestro-standard-view-private.h"
 #include "kestro/views/kestro-view.h"
 #include "support/application.h"
 
@@ -43,6 +44,15 @@ class Window : public test::ApplicationTest {
   std::string type_of(GType type) { return child(type) ? G_OBJECT_TYPE_NAME(child(type)) : "none"; }
   KestroView* view() { return KESTRO_VIEW(child(KESTRO_TYPE_VIEW)); }
   int view_flags() { return glue::get_property<int>(view(), "view-flags"); }
+
+  std::vector<std::string> shown() {
+    KestroListModel* model = KESTRO_STANDARD_VIEW(view())->state.model.get();
+    std::vector<std::string> names;
+    for (int i = 0; i < kestro_list_model_get_num_files(model); ++i)
+      names.emplace_back(kestro_file_get_display_name(kestro_list_model_get_nth_file(model, i)));
+    std::ranges::sort(names);
+    return names;
+  }
 
   template <typename T = std::string>
   static T preference(const char* name) {
@@ -91,6 +101,23 @@ TEST_F(Window, AHistoryEntryThatIsGoneSaysWhyAndStays) {
   EXPECT_EQ(folder_of(window), "two");
   activate("back");
   EXPECT_EQ(folder_of(window), "one");
+}
+
+TEST_F(Window, FollowsTheFolderWhenAnotherProgramRenamesAFolderAboveAndMakesItAgain) {
+  test::write_file("x/y/z/old");
+  open("x/y/z");
+  ASSERT_THAT(shown(), ElementsAre("old"));
+  test::run({"sh", "-c", "mv x x.old && mkdir -p x/y/z && touch x/y/z/new"});
+  ASSERT_TRUE(test::run_until([&] { return shown() == std::vector<std::string>{"new"}; }));
+  EXPECT_EQ(folder_of(window), "x/y/z");
+  test::write_file("x.old/y/z/stale");
+  test::run({"rm", "x/y/z/new"});
+  EXPECT_TRUE(test::run_until([&] { return shown().empty(); }));
+  test::settle();
+  EXPECT_THAT(shown(), ElementsAre());
+
+  test::run({"mv", "x", "x.older"});
+  EXPECT_TRUE(test::run_until([&] { return !folder_of(window).starts_with("x"); })) << folder_of(window);
 }
 
 TEST_F(Window, ComesBackToWhereItWasScrolled) {
@@ -502,6 +529,33 @@ TEST_F(Window, BookmarksHaveNumberedAccelerators) {
     test::press_keys(keys);
     EXPECT_EQ(folder_of(window), folder) << keys;
   }
+}
+
+TEST_F(Window, AnOutsideEditOfManyBookmarksRebuildsTheGoMenuOnce) {
+  std::vector<std::string> names;
+  while (names.size() < 50) names.push_back("mark " + std::to_string(names.size() + 1));
+  write_bookmarks(names);
+  open("");
+  test::settle();
+  const auto entries = [this] {
+    long count = 0;
+    for (GList* group = gtk_ui_manager_get_action_groups(ui_manager(window)); group; group = group->next) {
+      for (GtkAction* action :
+           glue::take_list<GtkAction>(gtk_action_group_list_actions(GTK_ACTION_GROUP(group->data))))
+        count += std::string_view(gtk_action_get_name(action)).starts_with("open-bookmark");
+    }
+    return count;
+  };
+  // The file is read again and all its rows replaced; the menu waits for the last of them.
+  std::set<long> seen;
+  const auto model = kestro_shortcuts_model_get_default();
+  const glue::Connection watching[] = {
+      glue::connect_after(model.get(), "row-deleted", [&] { seen.insert(entries()); }),
+      glue::connect_after(model.get(), "row-inserted", [&] { seen.insert(entries()); })};
+  names.push_back("one more");
+  write_bookmarks(names);
+  ASSERT_TRUE(test::run_until([&] { return entries() == 51; }));
+  EXPECT_THAT(seen, ElementsAre(50));
 }
 
 TEST_F(Window, ARightClickRenamesOrRemovesABookmark) {
