@@ -24,6 +24,7 @@ struct KestroVfsIoTree {
   glue::Ref<KestroVfsPath> path;
   KestroVfsFileType type = KESTRO_VFS_FILE_TYPE_UNKNOWN;
   guint64 size = 0;    // of the item itself, when sizes are read
+  dev_t device = 0;    // when sizes are read
   int unreadable = 0;  // why the entries of a folder, or the item itself, could not be read (an errno)
   std::vector<KestroVfsIoTree> children;
 
