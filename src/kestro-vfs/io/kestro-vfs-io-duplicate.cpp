@@ -96,11 +96,11 @@ glue::Ref<KestroVfsPath> kestro_vfs_io_xfer_make_duplicate_path(const KestroVfsP
 
 glue::Ref<KestroVfsPath> kestro_vfs_io_local_copy_item(KestroVfsPath* source, KestroVfsPath* target,
                                                        bool replace, const KestroVfsProgress& progress,
-                                                       GError** error) {
+                                                       const KestroVfsIoXferWithin* within, GError** error) {
   const auto mode = replace ? KESTRO_VFS_IO_XFER_REPLACE : KESTRO_VFS_IO_XFER_MERGE;
   const auto copy = [&](const std::string& from, const std::string& to, bool duplicate, GError** failure) {
     return kestro_vfs_io_xfer_copy_one(from, to, progress, duplicate ? KESTRO_VFS_IO_XFER_CREATE : mode,
-                                       failure);
+                                       within, failure);
   };
   return make_or_duplicate(source, target, false, copy, error);
 }

@@ -51,6 +51,22 @@ Path make_from(KestroVfsPath* source, KestroVfsPath* target, bool replace, const
   return made;
 }
 
+// Inside a tree, in the trash or not, the names of the files on disk are those of the paths.
+Path copy_within(KestroVfsPath* source, KestroVfsPath* target, bool replace,
+                 const KestroVfsProgress& progress, const KestroVfsIoXferWithin& within, GError** error) {
+  if (!involves_trash(source, target))
+    return kestro_vfs_io_local_copy_item(source, target, replace, progress, &within, error);
+  const Path local_source = _kestro_vfs_path_translate(source, KESTRO_VFS_PATH_SCHEME_FILE, error);
+  const Path local_target =
+      local_source ? _kestro_vfs_path_translate(target, KESTRO_VFS_PATH_SCHEME_FILE, error) : nullptr;
+  const Path copy = local_target ? kestro_vfs_io_local_copy_item(local_source.get(), local_target.get(),
+                                                                 replace, progress, &within, error)
+                                 : nullptr;
+  return copy ? _kestro_vfs_path_child(kestro_vfs_path_get_parent(target),
+                                       kestro_vfs_path_get_name_view(copy.get()))
+              : nullptr;
+}
+
 bool remove_local(const KestroVfsPath* path, GError** error) {
   const auto place = kestro_vfs_os_reach(kestro_vfs_path_dup_string(path));
   if (place && (unlinkat(place->folder, place->name.c_str(), 0) == 0 ||
@@ -113,11 +129,13 @@ bool kestro_vfs_io_ops_lies_within(KestroVfsPath* path, KestroVfsPath* container
 }
 
 Path kestro_vfs_io_ops_copy_item(KestroVfsPath* source, KestroVfsPath* target, bool replace,
-                                 const KestroVfsProgress& progress, GError** error) {
+                                 const KestroVfsProgress& progress, const KestroVfsIoXferWithin* within,
+                                 GError** error) {
   const auto copy = [&](GError** cause) {
+    if (within) return copy_within(source, target, replace, progress, *within, cause);
     return involves_trash(source, target)
                ? kestro_vfs_io_trash_copy_item(source, target, replace, progress, cause)
-               : kestro_vfs_io_local_copy_item(source, target, replace, progress, cause);
+               : kestro_vfs_io_local_copy_item(source, target, replace, progress, nullptr, cause);
   };
   return make_from(source, target, replace, N_("Failed to copy \"%s\" to \"%s\""), copy, error);
 }

@@ -32,9 +32,12 @@ bool kestro_vfs_io_ops_same_item(KestroVfsPath* source, KestroVfsPath* target);
 bool kestro_vfs_io_ops_lies_within(KestroVfsPath* path, KestroVfsPath* container);
 
 // These return the path of the new item, which differs from the target for a duplicate and in the trash.
+// An item of a tree is copied `within` the open folders that hold it and its copy, wherever they lie; a
+// given item has none.
 [[nodiscard]] glue::Ref<KestroVfsPath> kestro_vfs_io_ops_copy_item(KestroVfsPath* source,
                                                                    KestroVfsPath* target, bool replace,
                                                                    const KestroVfsProgress& progress,
+                                                                   const KestroVfsIoXferWithin* within,
                                                                    GError** error);
 [[nodiscard]] glue::Ref<KestroVfsPath> kestro_vfs_io_ops_link_item(KestroVfsPath* source,
                                                                    KestroVfsPath* target, bool replace,

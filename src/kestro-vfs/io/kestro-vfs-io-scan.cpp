@@ -77,6 +77,7 @@ class TreeReader {
       if (fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
       tree.type = static_cast<KestroVfsFileType>(IFTODT(status.st_mode));
       tree.size = status.st_size;
+      tree.device = status.st_dev;
     }
     _kestro_vfs_path_set_dtype(tree.path.get(), tree.type);
     if (!tree.is_folder()) return true;

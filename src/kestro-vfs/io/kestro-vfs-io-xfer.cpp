@@ -20,10 +20,14 @@ constexpr size_t kKernelChunk = 4 << 20;  // small enough for a prompt cancel on
 constexpr size_t kBufferSize = 256 << 10;
 constexpr mode_t kOwnerReadWrite = 0600;
 
-// Where an item is made, and the name that the user knows that place by.
-struct Target {
+// Where the system finds an item: a name within an open folder, or within the working folder when it is
+// absolute. `shown` is the absolute name that the user knows the item by.
+struct Place {
+  int folder = AT_FDCWD;
   std::string name;
   std::string shown;
+
+  const char* at() const { return name.c_str(); }
 };
 
 std::string describe(const char* format, const std::string& file_name) {
@@ -43,49 +47,71 @@ bool fail(GError** error, const char* untranslated_format, const std::string& fi
   return false;
 }
 
-bool read_status(const std::string& file_name, struct stat& status, GError** error) {
-  return kestro_vfs_os_lstat(file_name, status) ||
-         fail(error, N_("Failed to determine file info for \"%s\""), file_name);
+// An item of a tree is the last part of its name within the folder that holds it, `folder`; a given item
+// is reached by its absolute name, however long, through a folder that `owner` keeps open.
+std::optional<Place> reach(const std::string& absolute_name, const int* folder, glue::Fd& owner) {
+  if (folder) return Place{*folder, absolute_name.substr(absolute_name.rfind('/') + 1), absolute_name};
+  auto place = kestro_vfs_os_reach(absolute_name);
+  if (!place) return std::nullopt;
+  owner = std::move(place->owned);
+  return Place{place->folder, std::move(place->name), absolute_name};
 }
 
-bool is_folder(const std::string& file_name) {
+bool read_status(const Place& item, struct stat& status, GError** error) {
+  return fstatat(item.folder, item.at(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+         fail(error, N_("Failed to determine file info for \"%s\""), item.shown);
+}
+
+bool is_folder(const Place& item) {
   struct stat status;
-  return kestro_vfs_os_lstat(file_name, status) && S_ISDIR(status.st_mode);
+  return fstatat(item.folder, item.at(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
 }
 
-glue::Fd create_file(const std::string& file_name, mode_t mode) {
-  return glue::Fd(kestro_vfs_os_at(file_name, [mode](int folder, const char* name) {
-    return openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-  }));
+// Why an item of a tree is no longer what reading the tree found, or 0.
+int change_of(const struct stat& status, const KestroVfsIoXferWithin& within) {
+  if ((status.st_mode & S_IFMT) == within.type && status.st_dev == within.device) return 0;
+  if (S_ISLNK(status.st_mode)) return ELOOP;
+  return S_ISDIR(within.type) ? ENOTDIR : S_ISDIR(status.st_mode) ? EISDIR : ESTALE;
 }
 
-bool remove_file(const std::string& file_name) {
-  return kestro_vfs_os_at(file_name,
-                          [](int folder, const char* name) { return unlinkat(folder, name, 0); }) == 0;
+glue::Fd create_file(const Place& item, mode_t mode) {
+  return glue::Fd(openat(item.folder, item.at(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+}
+
+bool remove_file(const Place& item) {
+  return unlinkat(item.folder, item.at(), 0) == 0;
+}
+
+// Removes a folder that a failed copy left, with all that it holds.
+void remove_tree(int folder, const char* name) {
+  const glue::Fd inside = kestro_vfs_os_open_folder_at(folder, name);
+  if (const auto entries = inside ? kestro_vfs_os_read_entries(inside.get()) : std::nullopt) {
+    for (const KestroVfsOsEntry& entry : *entries) {
+      if (unlinkat(inside.get(), entry.name.c_str(), 0) != 0 && errno == EISDIR)
+        remove_tree(inside.get(), entry.name.c_str());
+    }
+  }
+  unlinkat(folder, name, AT_REMOVEDIR);
 }
 
 // The content of a link, however long.
-std::optional<std::string> read_link(const std::string& file_name) {
+std::optional<std::string> read_link(const Place& item) {
   for (std::string content(256, '\0');; content.resize(2 * content.size())) {
-    const ssize_t length = kestro_vfs_os_at(file_name, [&](int folder, const char* name) {
-      return readlinkat(folder, name, content.data(), content.size());
-    });
+    const ssize_t length = readlinkat(item.folder, item.at(), content.data(), content.size());
     if (length < 0) return std::nullopt;
     if (static_cast<size_t>(length) < content.size()) return content.substr(0, length);
   }
 }
 
-bool make_link(const char* content, const Target& target, GError** error) {
-  return kestro_vfs_os_at(target.name,
-                          [&](int folder, const char* name) { return symlinkat(content, folder, name); }) ==
-             0 ||
+bool make_link(const char* content, const Place& target, GError** error) {
+  return symlinkat(content, target.folder, target.at()) == 0 ||
          fail(error, N_("Failed to create symbolic link \"%s\""), target.shown);
 }
 
 // Copying.
 
-bool copy_data(const glue::Fd& from, const glue::Fd& to, off_t size, const std::string& source,
-               const Target& target, const KestroVfsProgress& progress, GError** error) {
+bool copy_data(const glue::Fd& from, const glue::Fd& to, off_t size, const Place& source, const Place& target,
+               const KestroVfsProgress& progress, GError** error) {
   // The kernel's own copy is the fastest, but many file systems decline it, and its errors do not say which
   // side failed. In either case reading and writing carries on from where it stopped.
   for (off_t copied = 0;;) {
@@ -99,7 +125,7 @@ bool copy_data(const glue::Fd& from, const glue::Fd& to, off_t size, const std::
   if (static_cast<size_t>(size) > kBufferSize) posix_fadvise(from.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
   const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
   while (const ssize_t count = from.read(buffer.get(), kBufferSize)) {
-    if (count < 0) return fail(error, N_("Failed to read data from \"%s\""), source);
+    if (count < 0) return fail(error, N_("Failed to read data from \"%s\""), source.shown);
     if (!to.write_all({buffer.get(), static_cast<size_t>(count)}))
       return fail(error, N_("Failed to write data to \"%s\""), target.shown);
     if (!progress(count)) return fail(error, EINTR);
@@ -128,14 +154,25 @@ void copy_attributes(const struct stat& source, const glue::Fd& to) {
   futimens(to.get(), times);
 }
 
-bool copy_regular(const std::string& source, const struct stat& status, const Target& target,
-                  const KestroVfsProgress& progress, GError** error) {
-  const glue::Fd from(kestro_vfs_os_at(source, [](int folder, const char* name) {
-    return openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  }));
-  if (!from) return fail(error, N_("Failed to open \"%s\" for reading"), source);
+// Opens the file that was looked at, and only that: what took its place meanwhile fails, and a fifo there
+// does not hold the copy up.
+glue::Fd open_regular(const Place& source, const struct stat& looked_at) {
+  glue::Fd from(openat(source.folder, source.at(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat status;
+  if (!from || fstat(from.get(), &status) != 0) return glue::Fd();
+  if (status.st_dev != looked_at.st_dev || status.st_ino != looked_at.st_ino) {
+    errno = ESTALE;
+    return glue::Fd();
+  }
+  return from;
+}
 
-  glue::Fd to = create_file(target.name, mode_for_copy(from, status));
+bool copy_regular(const Place& source, const struct stat& status, const Place& target,
+                  const KestroVfsProgress& progress, GError** error) {
+  const glue::Fd from = open_regular(source, status);
+  if (!from) return fail(error, N_("Failed to open \"%s\" for reading"), source.shown);
+
+  glue::Fd to = create_file(target, mode_for_copy(from, status));
   if (!to && (errno == EEXIST || errno == EISDIR || errno == EMLINK)) {
     g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_EXIST,
                         describe(_("The file \"%s\" already exists"), target.shown).c_str());
@@ -148,141 +185,154 @@ bool copy_regular(const std::string& source, const struct stat& status, const Ta
     if (to.close()) return true;
     fail(error, N_("Failed to write data to \"%s\""), target.shown);
   }
-  if (!remove_file(target.name) && errno != ENOENT) {
+  if (!remove_file(target) && errno != ENOENT) {
     // A partial file that stays behind is the worse news.
     const int cause = errno;
     g_clear_error(error);
     errno = cause;
-    fail(error, N_("Failed to remove \"%s\""), target.name);
+    fail(error, N_("Failed to remove \"%s\""), target.shown);
   }
   return false;
 }
 
 // Copies an item that has no data of its own.
-bool copy_dataless(const std::string& source, mode_t mode, const Target& target, bool merge, GError** error) {
+bool copy_dataless(const Place& source, mode_t mode, const Place& target, bool merge, GError** error) {
   if (S_ISDIR(mode)) {
-    const auto make = [mode](int folder, const char* name) {
-      return mkdirat(folder, name, (mode & ALLPERMS) | kOwnerReadWrite);
-    };
-    return (merge && is_folder(target.name)) || kestro_vfs_os_at(target.name, make) == 0 ||
+    return (merge && is_folder(target)) ||
+           mkdirat(target.folder, target.at(), (mode & ALLPERMS) | kOwnerReadWrite) == 0 ||
            fail(error, N_("Failed to create directory \"%s\""), target.shown);
   }
   if (S_ISFIFO(mode)) {
-    const auto make = [mode](int folder, const char* name) {
-      return mkfifoat(folder, name, mode & ACCESSPERMS);
-    };
-    return kestro_vfs_os_at(target.name, make) == 0 ||
+    return mknodat(target.folder, target.at(), S_IFIFO | (mode & ACCESSPERMS), 0) == 0 ||
            fail(error, N_("Failed to create named fifo \"%s\""), target.shown);
   }
   if (S_ISLNK(mode)) {
     const auto content = read_link(source);
     // GLib words the failure.
-    if (!content) g_free(g_file_read_link(source.c_str(), error));
+    if (!content) g_free(g_file_read_link(source.shown.c_str(), error));
     return content && make_link(content->c_str(), target, error);
   }
   g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("Special files cannot be copied"));
   return false;
 }
 
-bool copy_entry(const std::string& source, const Target& target, const KestroVfsProgress& progress,
-                bool merge, GError** error) {
-  struct stat status;
+// Fills the source's status.
+bool copy_entry(const Place& source, const Place& target, const KestroVfsIoXferWithin* within,
+                const KestroVfsProgress& progress, bool merge, struct stat& status, GError** error) {
   if (!read_status(source, status, error)) return false;
+  if (const int change = within ? change_of(status, *within) : 0) {
+    errno = change;
+    return fail(error, N_("Failed to open \"%s\" for reading"), source.shown);
+  }
   if (S_ISREG(status.st_mode)) return copy_regular(source, status, target, progress, error);
   if (!copy_dataless(source, status.st_mode, target, merge, error)) return false;
   progress(status.st_size);
   return true;
 }
 
-// `top` is the top of the copy, which may lie inside the source and is not copied into itself.
-bool copy_tree(const std::string& source, const Target& target, const std::string& top,
-               const KestroVfsProgress& progress, GError** error) {
-  if (!copy_entry(source, target, progress, false, error)) return false;
-  if (!is_folder(target.name)) return true;
+// Whether an entry of an open folder is the top of the copy, which may lie inside the source and is not
+// copied into itself.
+bool is_top(int folder, const KestroVfsOsEntry& entry, const struct stat& top) {
+  struct stat status;
+  return (entry.type == DT_DIR || entry.type == DT_UNKNOWN) &&
+         fstatat(folder, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         status.st_dev == top.st_dev && status.st_ino == top.st_ino;
+}
 
-  std::error_code failure;
-  for (fs::directory_iterator entry(source, failure), end; entry != end; entry.increment(failure)) {
+// `top` is null for the top itself.
+bool copy_tree(const Place& source, const Place& target, const KestroVfsIoXferWithin* within,
+               const struct stat* top, const KestroVfsProgress& progress, GError** error) {
+  struct stat status;
+  if (!copy_entry(source, target, within, progress, false, status, error)) return false;
+  if (!S_ISDIR(status.st_mode)) return true;
+
+  const glue::Fd from = kestro_vfs_os_open_folder_at(source.folder, source.at());
+  if (!from) return fail(error, N_("Failed to open \"%s\" for reading"), source.shown);
+  const glue::Fd to = kestro_vfs_os_open_folder_at(target.folder, target.at());
+  struct stat made;
+  if (!to || fstat(to.get(), &made) != 0)
+    return fail(error, N_("Failed to open \"%s\" for writing"), target.shown);
+  const auto entries = kestro_vfs_os_read_entries(from.get());
+  if (!entries) return fail(error, N_("Failed to open \"%s\" for reading"), source.shown);
+  for (const KestroVfsOsEntry& entry : *entries) {
     if (!progress(0)) return fail(error, EINTR);
-    if (kestro_vfs_io_same_inode(entry->path(), top)) continue;
-    const std::string name = "/" + entry->path().filename().string();
-    if (!copy_tree(entry->path(), {target.name + name, target.shown + name}, top, progress, error))
+    if (is_top(from.get(), entry, top ? *top : made)) continue;
+    const std::string name = "/" + entry.name;
+    if (!copy_tree({from.get(), entry.name, source.shown + name}, {to.get(), entry.name, target.shown + name},
+                   nullptr, top ? top : &made, progress, error))
       return false;
   }
-  errno = failure.value();
-  return !failure || fail(error, N_("Failed to open \"%s\" for reading"), source);
+  return true;
 }
 
 // Replacing.
 
-// The target's own name is no part of it, since that may be as long as a name can be.
-std::string temporary_sibling(const std::string& target) {
-  return fs::path(target).replace_filename(
-      glue::format(".ostranel-%08x%08x", g_random_int(), g_random_int()));
+// Beside the item, in the same folder, and shown as the item itself. The item's own name is no part of it,
+// since that may be as long as a name can be.
+Place temporary_sibling(const Place& item) {
+  const std::string name = glue::format(".ostranel-%08x%08x", g_random_int(), g_random_int());
+  return {item.folder, fs::path(item.name).replace_filename(name), item.shown};
 }
 
 // `source` is empty for a new item that comes from nowhere.
-bool check_replaceable(const std::string& source, const std::string& target, GError** error) {
-  if (is_folder(target) && !kestro_vfs_os_folder_is_empty(target)) {
+bool check_replaceable(const std::string& source, const Place& target, GError** error) {
+  if (is_folder(target) && !kestro_vfs_os_folder_is_empty_at(target.folder, target.at())) {
     errno = ENOTEMPTY;
-    return fail(error, N_("Failed to remove \"%s\""), target);
+    return fail(error, N_("Failed to remove \"%s\""), target.shown);
   }
-  if (source.empty() || !kestro_vfs_io_depends_on(source, target)) return true;
+  if (source.empty() || !kestro_vfs_io_depends_on(source, target.shown)) return true;
   g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_LOOP,
                       _("An item cannot replace the file that it leads to"));
   return false;
 }
 
-std::string with_real_folder(const fs::path& name) {
-  std::error_code failure;
-  const fs::path folder = fs::canonical(name.parent_path(), failure);
-  return failure ? name : folder / name.filename();
+// An item within the folder that its name leads to, held open in `owner`, so that renaming what lies on the
+// way does not change what the place is. Sets errno on failure.
+std::optional<Place> reach_in_folder(const std::string& absolute_name, glue::Fd& owner) {
+  const fs::path name = absolute_name;
+  owner = glue::Fd(kestro_vfs_os_at(name.parent_path(), [](int folder, const char* folder_name) {
+    return openat(folder, folder_name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }));
+  if (!owner) return std::nullopt;
+  return Place{owner.get(), name.filename(), absolute_name};
+}
+
+bool rename_no_replace(const Place& source, const Place& target) {
+  return kestro_vfs_os_rename_no_replace_at(source.folder, source.at(), target.folder, target.at());
 }
 
 // Like rename, also between a folder and something else. A failure loses no content and sets errno.
-bool rename_over(std::string source, std::string target) {
-  const auto rename = [](int from_folder, const char* from, int to_folder, const char* to) {
-    return renameat(from_folder, from, to_folder, to);
-  };
-  const auto remove_folder = [](int folder, const char* name) {
-    return unlinkat(folder, name, AT_REMOVEDIR);
-  };
-  if (kestro_vfs_os_at(source, target, rename) == 0) return true;
+bool rename_over(const Place& source, const Place& target) {
+  if (renameat(source.folder, source.at(), target.folder, target.at()) == 0) return true;
   if (errno == EISDIR)
-    return kestro_vfs_os_at(target, remove_folder) == 0 && kestro_vfs_os_rename_no_replace(source, target);
+    return unlinkat(target.folder, target.at(), AT_REMOVEDIR) == 0 && rename_no_replace(source, target);
   if (errno != ENOTDIR) return false;
 
-  // The target may be a link that these very names lead through.
-  source = with_real_folder(source);
-  target = with_real_folder(target);
-  const std::string aside = temporary_sibling(target);
-  if (!kestro_vfs_os_rename_no_replace(target, aside)) return false;
-  if (kestro_vfs_os_rename_no_replace(source, target)) {
-    unlink(aside.c_str());
+  const Place aside = temporary_sibling(target);
+  if (!rename_no_replace(target, aside)) return false;
+  if (rename_no_replace(source, target)) {
+    unlinkat(aside.folder, aside.at(), 0);
     return true;
   }
   const int cause = errno;
-  (void)kestro_vfs_os_rename_no_replace(aside, target);
+  (void)rename_no_replace(aside, target);
   errno = cause;
   return false;
 }
 
 // Has `make` create the item: in place or, to replace the target, beside it.
 template <typename Make>
-bool make_item(const std::string& source, const std::string& target, bool replace, Make make,
-               GError** error) {
-  if (!replace) return make(Target{target, target});
+bool make_item(const std::string& source, const Place& target, bool replace, Make make, GError** error) {
+  if (!replace) return make(target);
   if (!check_replaceable(source, target, error)) return false;
 
-  const std::string temporary = temporary_sibling(target);
-  if (make(Target{temporary, target})) {
+  const Place temporary = temporary_sibling(target);
+  if (make(temporary)) {
     if (rename_over(temporary, target)) return true;
-    fail(error, N_("Failed to remove \"%s\""), target);
+    fail(error, N_("Failed to remove \"%s\""), target.shown);
   }
   // Only a folder can be left, and a folder only from a whole copy at a name that the system takes.
-  if (!remove_file(temporary) && errno == EISDIR) {
-    std::error_code ignored;
-    fs::remove_all(temporary, ignored);
-  }
+  if (!remove_file(temporary) && errno == EISDIR) remove_tree(temporary.folder, temporary.at());
   return false;
 }
 
@@ -290,37 +340,57 @@ bool make_item(const std::string& source, const std::string& target, bool replac
 
 bool kestro_vfs_io_xfer_copy_one(const std::string& source, const std::string& target,
                                  const KestroVfsProgress& progress, KestroVfsIoXferMode mode,
-                                 GError** error) {
+                                 const KestroVfsIoXferWithin* within, GError** error) {
+  glue::Fd source_folder;
+  glue::Fd target_folder;
+  const auto from = reach(source, within ? &within->source_folder : nullptr, source_folder);
+  if (!from) return fail(error, N_("Failed to determine file info for \"%s\""), source);
+  const auto to = reach(target, within ? &within->target_folder : nullptr, target_folder);
+  if (!to) return fail(error, N_("Failed to open \"%s\" for writing"), target);
+
   const bool replace = mode == KESTRO_VFS_IO_XFER_REPLACE;
-  const auto copy = [&](const Target& place) {
-    return replace ? copy_tree(source, place, place.name, progress, error)
-                   : copy_entry(source, place, progress, mode == KESTRO_VFS_IO_XFER_MERGE, error);
+  const auto copy = [&](const Place& place) {
+    struct stat status;
+    return replace
+               ? copy_tree(*from, place, within, nullptr, progress, error)
+               : copy_entry(*from, place, within, progress, mode == KESTRO_VFS_IO_XFER_MERGE, status, error);
   };
-  return make_item(source, target, replace, copy, error);
+  return make_item(source, *to, replace, copy, error);
 }
 
 bool kestro_vfs_io_xfer_symlink_one(const std::string& source, const std::string& target, bool replace,
                                     GError** error) {
   struct stat status;
-  const auto link = [&](const Target& place) { return make_link(source.c_str(), place, error); };
-  return read_status(source, status, error) && make_item(source, target, replace, link, error);
+  glue::Fd folder;
+  const auto to = reach(target, nullptr, folder);
+  const auto link = [&](const Place& place) { return make_link(source.c_str(), place, error); };
+  if (!kestro_vfs_os_lstat(source, status))
+    return fail(error, N_("Failed to determine file info for \"%s\""), source);
+  return (to || fail(error, N_("Failed to create symbolic link \"%s\""), target)) &&
+         make_item(source, *to, replace, link, error);
 }
 
 bool kestro_vfs_io_xfer_create_one(const std::string& target, bool replace, GError** error) {
-  const auto create = [&](const Target& place) {
-    return create_file(place.name, 0666) || fail(error, errno);
-  };
-  return make_item({}, target, replace, create, error);
+  glue::Fd folder;
+  const auto to = reach(target, nullptr, folder);
+  const auto create = [&](const Place& place) { return create_file(place, 0666) || fail(error, errno); };
+  return (to || fail(error, errno)) && make_item({}, *to, replace, create, error);
 }
 
 bool kestro_vfs_io_local_move_item(const std::string& source, const std::string& target, bool replace,
                                    GError** error) {
   // The kernel notices this only within one mount, and only when the target is free.
   if (kestro_vfs_io_lies_within(target, source)) return fail(error, EINVAL);
-  if (!replace) return kestro_vfs_os_rename_no_replace(source, target) || fail(error, errno);
+  // The target may be a link that the names lead through.
+  glue::Fd source_folder;
+  glue::Fd target_folder;
+  const auto from = reach_in_folder(source, source_folder);
+  const auto to = from ? reach_in_folder(target, target_folder) : std::nullopt;
+  if (!to) return fail(error, errno);
+  if (!replace) return rename_no_replace(*from, *to) || fail(error, errno);
 
-  if (!check_replaceable(source, target, error)) return false;
+  if (!check_replaceable(source, *to, error)) return false;
   // Between two hard links of one file, rename succeeds without doing anything.
-  if (kestro_vfs_io_same_inode(source, target)) return unlink(source.c_str()) == 0 || fail(error, errno);
-  return rename_over(source, target) || fail(error, errno);
+  if (kestro_vfs_io_same_inode(source, target)) return remove_file(*from) || fail(error, errno);
+  return rename_over(*from, *to) || fail(error, errno);
 }

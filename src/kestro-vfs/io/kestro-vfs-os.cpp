@@ -54,21 +54,21 @@ bool is_subfolder(DIR* folder, const dirent* entry, bool follow_links) {
 }
 
 // For file systems that cannot rename conditionally.
-bool rename_by_other_means(const char* source, const char* target) {
-  if (linkat(AT_FDCWD, source, AT_FDCWD, target, 0) == 0) {
-    if (unlink(source) == 0) return true;
+bool rename_by_other_means(int from_folder, const char* from, int to_folder, const char* to) {
+  if (linkat(from_folder, from, to_folder, to, 0) == 0) {
+    if (unlinkat(from_folder, from, 0) == 0) return true;
     const int reason = errno;
     if (reason == ENOENT) return true;  // the new name is the only one left
-    unlink(target);
+    unlinkat(to_folder, to, 0);
     errno = reason;
     return false;
   }
   // A folder, or no hard links either: looking just before renaming is all that is left.
   struct stat status;
-  if (lstat(target, &status) == 0)
+  if (fstatat(to_folder, to, &status, AT_SYMLINK_NOFOLLOW) == 0)
     errno = EEXIST;
   else if (errno == ENOENT)
-    return rename(source, target) == 0;
+    return renameat(from_folder, from, to_folder, to) == 0;
   return false;
 }
 
@@ -93,20 +93,29 @@ std::optional<KestroVfsPathList> kestro_vfs_os_read_folder(KestroVfsPath* path,
 }
 
 bool kestro_vfs_os_folder_is_empty(const std::string& absolute_name) {
-  glue::Fd descriptor(kestro_vfs_os_at(absolute_name, [](int folder, const char* name) {
-    return openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  }));
-  const Folder folder(descriptor ? fdopendir(descriptor.get()) : nullptr);
-  if (folder) (void)descriptor.release();
-  return !folder || !next_entry(folder.get());
+  const auto is_empty = [](int folder, const char* name) {
+    return kestro_vfs_os_folder_is_empty_at(folder, name) ? 1 : 0;
+  };
+  return kestro_vfs_os_at(absolute_name, is_empty) != 0;
+}
+
+bool kestro_vfs_os_folder_is_empty_at(int folder, const char* name) {
+  glue::Fd descriptor(openat(folder, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const Folder listing(descriptor ? fdopendir(descriptor.get()) : nullptr);
+  if (listing) (void)descriptor.release();
+  return !listing || !next_entry(listing.get());
 }
 
 bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target) {
-  const auto rename_no_replace = [](int from_folder, const char* from, int to_folder, const char* to) {
-    return renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE);
+  const auto rename = [](int from_folder, const char* from, int to_folder, const char* to) {
+    return kestro_vfs_os_rename_no_replace_at(from_folder, from, to_folder, to) ? 0 : -1;
   };
-  if (kestro_vfs_os_at(source, target, rename_no_replace) == 0) return true;
-  return (errno == EINVAL || errno == ENOSYS) && rename_by_other_means(source.c_str(), target.c_str());
+  return kestro_vfs_os_at(source, target, rename) == 0;
+}
+
+bool kestro_vfs_os_rename_no_replace_at(int from_folder, const char* from, int to_folder, const char* to) {
+  if (renameat2(from_folder, from, to_folder, to, RENAME_NOREPLACE) == 0) return true;
+  return (errno == EINVAL || errno == ENOSYS) && rename_by_other_means(from_folder, from, to_folder, to);
 }
 
 std::optional<KestroVfsOsPlace> kestro_vfs_os_reach(const std::string& absolute_name) {

@@ -20,9 +20,12 @@
 
 // A folder that cannot be opened counts as empty.
 bool kestro_vfs_os_folder_is_empty(const std::string& absolute_name);
+bool kestro_vfs_os_folder_is_empty_at(int folder, const char* name);
 
 // Renames, but fails with EEXIST rather than replace anything, be it a dangling link. Sets errno.
 [[nodiscard]] bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target);
+[[nodiscard]] bool kestro_vfs_os_rename_no_replace_at(int from_folder, const char* from, int to_folder,
+                                                      const char* to);
 
 // Where the system can reach an absolute name however long it is: the name itself when it fits, else its
 // last part below an open folder. Sets errno on failure.

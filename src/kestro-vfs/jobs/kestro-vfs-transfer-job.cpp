@@ -1,5 +1,6 @@
 #include "kestro-vfs/jobs/kestro-vfs-transfer-job.h"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,10 +27,20 @@ struct Node {
   int unreadable = 0;      // why the entries of a folder, or the item itself, could not be read
   int fixed = 0;           // why something in it could not be removed, when that was asked
   std::vector<Node> children;
+  // What it was found to be, which it must still be when it is copied.
+  dev_t device = 0;
+  mode_t type = 0;
 };
 
 Node node_of(KestroVfsIoTree& tree) {
-  Node node{std::move(tree.path), tree.is_folder(), tree.size, tree.unreadable, tree.fixed};
+  Node node{std::move(tree.path),
+            tree.is_folder(),
+            tree.size,
+            tree.unreadable,
+            tree.fixed,
+            {},
+            tree.device,
+            static_cast<mode_t>(DTTOIF(tree.type))};
   node.children.reserve(tree.children.size());
   for (KestroVfsIoTree& child : tree.children) {
     node.children.push_back(node_of(child));
@@ -88,6 +99,8 @@ void order_for_overlap(Node& node, KestroVfsPath* target) {
   std::swap(*overlapping, inwards ? node.children.front() : node.children.back());
 }
 
+// In place of the open folder that holds an item: a given item goes by its path, and an unreachable one
+// stays where it is.
 constexpr int kGiven = -1;
 constexpr int kUnreachable = -2;
 
@@ -103,7 +116,7 @@ class Transfer {
     for (const Path& renamed : new_files_) made_.emplace(renamed, true);
     if (remaining) {
       for (const Pair& pair : *remaining) {
-        if (Path arrived = transfer(pair.source, kGiven, pair.target.get(), move_, error.out()))
+        if (Path arrived = transfer(pair.source, {kGiven, kGiven}, pair.target.get(), move_, error.out()))
           new_files_.push_back(std::move(arrived));
         keep_first(error);
       }
@@ -270,25 +283,30 @@ class Transfer {
     return true;
   }
 
+  // The open folders that hold an item and its copy, both kGiven for a given item.
+  struct Folders {
+    int source;
+    int target;
+  };
+
   // Copies or moves a tree and returns where it arrived. Null without an error means that it was skipped
   // or the job cancelled; an error ends the whole pair.
-  // `source_folder` holds the source of a move, so that it is removed where it was read and never through
-  // a link that has taken a folder's place since: kGiven for a given source, which goes by its path, and
-  // kUnreachable where the folder could not be opened, which leaves the source.
-  Path transfer(const Node& node, int source_folder, KestroVfsPath* target, bool may_rename, GError** error) {
+  // The item is read and made within its open folders, and a moved source removed where it was read, so
+  // that a link that has taken the place of a folder since the tree was read is never followed.
+  Path transfer(const Node& node, Folders folders, KestroVfsPath* target, bool may_rename, GError** error) {
     if (cancelled()) return nullptr;
     _kestro_vfs_job_info_message(
         job_, kestro_vfs_path_dup_display_name(kestro_vfs_path_is_trash(target) ? node.path.get() : target));
 
     const guint64 bytes_when_done = completed_bytes_ + node.tree_bytes;
-    const Arrival arrival = place(node, target, may_rename, error);
+    const Arrival arrival = place(node, folders, target, may_rename, error);
     bool complete = true;
     if (arrival.path && !arrival.whole &&
-        !transfer_children(node, source_folder, arrival.path.get(), may_rename, complete, error))
+        !transfer_children(node, folders, arrival.path.get(), may_rename, complete, error))
       return nullptr;
     // A source folder goes only once all that it held has arrived.
     if (arrival.path && move_ && !arrival.renamed && complete)
-      remove_source(node, source_folder, arrival.whole);
+      remove_source(node, folders.source, arrival.whole);
 
     // What was renamed or skipped has reported no bytes.
     if (!cancelled() && completed_bytes_ < bytes_when_done) advance(bytes_when_done - completed_bytes_);
@@ -296,19 +314,30 @@ class Transfer {
   }
 
   // Clears `complete` when entries that could not be read were skipped.
-  bool transfer_children(const Node& node, int source_folder, KestroVfsPath* folder, bool may_rename,
+  bool transfer_children(const Node& node, Folders folders, KestroVfsPath* folder, bool may_rename,
                          bool& complete, GError** error) {
+    if (!node.is_folder) return true;
     Node reread;
     const Node* source = &node;
-    while (source->is_folder && source->unreadable) {
+    glue::Fd from;
+    glue::Fd to;
+    for (;;) {
+      int reason = source->unreadable;
+      if (!reason) {
+        from = open_source_folder(*source, folders.source);
+        to = from ? open_folder(folder, folders.target) : glue::Fd();
+        if (to) break;
+        reason = errno;
+      }
       const std::string message = glue::format(_("Failed to copy \"%s\" to \"%s\""),
                                                kestro_vfs_io_ops_display_name(node.path.get()).c_str(),
                                                kestro_vfs_io_ops_display_name(folder).c_str()) +
-                                  ": " + g_strerror(source->unreadable);
+                                  ": " + g_strerror(reason);
       if (_kestro_vfs_job_ask_skip(job_, message) != KESTRO_VFS_JOB_RESPONSE_RETRY) {
         complete = false;
         return true;
       }
+      if (!source->unreadable) continue;
       reread = Node{node.path};
       if (!collect(reread, nullptr)) {
         complete = false;
@@ -317,11 +346,9 @@ class Transfer {
       total_bytes_ += reread.tree_bytes;
       source = &reread;
     }
-    const glue::Fd inside = move_ ? open_source_folder(node, source_folder) : glue::Fd();
     for (const Node& child : source->children) {
       glue::Error stop;
-      transfer(child, inside ? inside.get() : kUnreachable, target_of(child, folder).get(), may_rename,
-               stop.out());
+      transfer(child, {from.get(), to.get()}, target_of(child, folder).get(), may_rename, stop.out());
       if (stop || cancelled()) {
         stop.propagate(error);
         return false;
@@ -331,13 +358,13 @@ class Transfer {
   }
 
   // Brings the item itself to the target, asking the user whatever needs asking.
-  Arrival place(const Node& node, KestroVfsPath* target, bool& may_rename, GError** error) {
+  Arrival place(const Node& node, Folders folders, KestroVfsPath* target, bool& may_rename, GError** error) {
     const guint64 bytes_before = completed_bytes_;
     bool replace = false;
     while (!cancelled()) {
       if (move_ && kestro_vfs_io_ops_same_item(node.path.get(), target)) break;
       glue::Error cause;
-      Arrival arrival = attempt(node, target, replace, may_rename, cause);
+      Arrival arrival = attempt(node, folders, target, replace, may_rename, cause);
       if (arrival.path) {
         made_.emplace(arrival.path, arrival.whole);
         return arrival;
@@ -373,7 +400,7 @@ class Transfer {
   }
 
   // Clears `may_rename` on finding that renames do not lead there, which spares the children the attempt.
-  Arrival attempt(const Node& node, KestroVfsPath* target, bool replace, bool& may_rename,
+  Arrival attempt(const Node& node, Folders folders, KestroVfsPath* target, bool replace, bool& may_rename,
                   glue::Error& error) {
     if (may_rename) {
       if (Path moved = kestro_vfs_io_ops_move_item(node.path.get(), target, replace, error.out()))
@@ -387,29 +414,33 @@ class Transfer {
       advance(bytes);
       return !cancelled();
     };
-    return {kestro_vfs_io_ops_copy_item(node.path.get(), target, replace, progress, error.out()), false,
-            replace};
+    const KestroVfsIoXferWithin within{folders.source, folders.target, node.device, node.type};
+    return {kestro_vfs_io_ops_copy_item(node.path.get(), target, replace, progress,
+                                        folders.source == kGiven ? nullptr : &within, error.out()),
+            false, replace};
   }
 
-  static glue::Fd open_source_folder(const Node& node, int source_folder) {
-    if (source_folder == kUnreachable) return glue::Fd();
-    if (source_folder != kGiven)
-      return kestro_vfs_os_open_folder_at(source_folder, kestro_vfs_path_get_name(node.path.get()));
-    const auto file_name = kestro_vfs_io_ops_local_name(node.path.get(), nullptr);
+  // Opens a folder of the tree, or of a given item, within the folder that holds it. Sets errno.
+  static glue::Fd open_folder(KestroVfsPath* path, int folder) {
+    if (folder == kUnreachable) {
+      errno = ENOENT;
+      return glue::Fd();
+    }
+    if (folder != kGiven) return kestro_vfs_os_open_folder_at(folder, kestro_vfs_path_get_name(path));
+    const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
+    if (!file_name) errno = ENOENT;
     return file_name ? kestro_vfs_os_open_folder(*file_name) : glue::Fd();
   }
 
-  // The copy read the source by its path, so it goes only while its folder and its path agree on what it
-  // is: after a link took a folder's place, the path leads elsewhere.
-  static bool still_named_by_path(const Node& node, int source_folder) {
-    if (source_folder == kGiven) return true;
-    const auto file_name = kestro_vfs_io_ops_local_name(node.path.get(), nullptr);
-    struct stat by_path;
-    struct stat in_folder;
-    return file_name && kestro_vfs_os_lstat(*file_name, by_path) &&
-           fstatat(source_folder, kestro_vfs_path_get_name(node.path.get()), &in_folder,
-                   AT_SYMLINK_NOFOLLOW) == 0 &&
-           by_path.st_dev == in_folder.st_dev && by_path.st_ino == in_folder.st_ino;
+  // Only the folder that was read will do, not one that has taken its place from another file system.
+  static glue::Fd open_source_folder(const Node& node, int source_folder) {
+    glue::Fd inside = open_folder(node.path.get(), source_folder);
+    struct stat status;
+    if (inside && (fstat(inside.get(), &status) != 0 || status.st_dev != node.device)) {
+      errno = ESTALE;
+      return glue::Fd();
+    }
+    return inside;
   }
 
   void remove_source(const Node& node, int source_folder, bool with_children) {
@@ -420,7 +451,7 @@ class Transfer {
         remove_source(child, inside ? inside.get() : kUnreachable, true);
       }
     }
-    if (source_folder == kUnreachable || !still_named_by_path(node, source_folder)) return;
+    if (source_folder == kUnreachable) return;
     _kestro_vfs_job_try_or_skip(job_, [&](GError** error) {
       constexpr auto kFlags = KESTRO_VFS_IO_OPS_IGNORE_ENOENT;
       glue::Error cause;

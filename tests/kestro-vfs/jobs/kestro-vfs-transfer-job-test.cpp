@@ -330,24 +330,36 @@ TEST_F(Transfer, AMoveThatOneFileSystemRefusesIsNeverTurnedIntoACopy) {
   EXPECT_THAT(list_folder("to"), IsEmpty());
 }
 
-TEST_F(Transfer, AMoveNeverRemovesThroughALinkThatTookAFoldersPlace) {
-  write_tree("", {{"a/sub/f", "2"},
-                  {"a/sub/g", "3"},
-                  {"far/a/sub/f", "old"},
-                  {"far/a/sub/g", "old"},
-                  {"outside/f", "keep"}});
-  // At the first question, whichever entry it is about, the folder gives way to a link to another. Only
-  // "f" is replaced, and then read through the link.
-  bool swapped = false;
-  run_job(start_move("a", "far/a"), [&](const std::string& question) {
-    if (!std::exchange(swapped, true)) {
-      rename(path("a/sub").c_str(), path("a/moved").c_str());
-      symlink(path("outside").c_str(), path("a/sub").c_str());
-    }
-    return question.ends_with("/f") ? kYes : kNo;
-  });
-  EXPECT_EQ(read_file("outside/f"), "keep");
-  EXPECT_EQ(read_file("a/moved/f"), "2");
+TEST_F(Transfer, NoLinkThatTookAFoldersPlaceIsFollowedOnEitherSide) {
+  for (const bool move : {false, true}) {
+    SCOPED_TRACE(move ? "move" : "copy");
+    write_tree("", {{"a/sub/f", "2"},
+                    {"a/sub/g", "3"},
+                    {"far/a/sub/f", "old"},
+                    {"far/a/sub/g", "old"},
+                    {"outside/f", "out"},
+                    {"outside/g", "out"},
+                    {"far/elsewhere/f", "else"},
+                    {"far/elsewhere/g", "else"}});
+    // At the first question, both folders give way to links to others. What was read and written goes on
+    // in the folders that were opened, under their new names.
+    bool swapped = false;
+    run_job(move ? start_move("a", "far/a") : start_copy("a", "far/a"), [&](const std::string&) {
+      if (!std::exchange(swapped, true)) {
+        rename(path("a/sub").c_str(), path("a/moved").c_str());
+        symlink(path("outside").c_str(), path("a/sub").c_str());
+        rename(path("far/a/sub").c_str(), path("far/a/moved").c_str());
+        symlink(path("far/elsewhere").c_str(), path("far/a/sub").c_str());
+      }
+      return kYes;
+    });
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(read_tree("outside"), (Tree{{"f", "out"}, {"g", "out"}}));
+    EXPECT_EQ(read_tree("far/elsewhere"), (Tree{{"f", "else"}, {"g", "else"}}));
+    EXPECT_EQ(read_tree("far/a/moved"), (Tree{{"f", "2"}, {"g", "3"}}));
+    EXPECT_EQ(read_tree("a/moved"), move ? Tree{} : (Tree{{"f", "2"}, {"g", "3"}}));
+    run({"rm", "-rf", path("a"), path("far/a"), path("outside"), path("far/elsewhere")});
+  }
 }
 
 TEST_F(Transfer, SpecialFilesAndLinkLoopsCrossFileSystemsWithoutHanging) {
@@ -374,6 +386,8 @@ TEST_F(Transfer, TreesDeeperThanANameCanReachAreCopiedAndMovedWhole) {
   write_deep_tree("a");
   EXPECT_EQ(run_job(start_copy("a", "b")).error, "");
   EXPECT_EQ(read_deep_file("b"), "deep");
+  EXPECT_EQ(run_job(start_copy("a", "far/c")).error, "");
+  EXPECT_EQ(read_deep_file("far/c"), "deep");
   EXPECT_EQ(run_job(start_move("b", "far/b")).error, "");
   EXPECT_EQ(read_deep_file("far/b"), "deep");
   EXPECT_FALSE(exists("b"));
