@@ -497,6 +497,9 @@ glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new(const KestroVfsPathList& sou
   auto job = glue::adopt(glue::create<KestroVfsJob>(KESTRO_VFS_TYPE_TRANSFER_JOB));
   auto& s = KESTRO_VFS_TRANSFER_JOB(job.get())->state;
   s.move = move;
+  // A source given twice is done once: a second move would find it gone, a second copy its own copy. The
+  // targets that each source has been given so far, hashed, for a paste can name many thousands.
+  std::unordered_map<Path, std::vector<KestroVfsPath*>, KestroVfsPathHash, KestroVfsPathEqual> given;
   for (size_t i = 0; i < source_path_list.size(); ++i) {
     const Path& source = source_path_list[i];
     const Path& target = target_path_list[i];
@@ -505,12 +508,13 @@ glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new(const KestroVfsPathList& sou
       return nullptr;
     }
     if (move && kestro_vfs_path_equal(source.get(), target.get())) continue;
-    // A source given twice is done once: a second move would find it gone, a second copy its own copy.
-    const bool repeated = std::ranges::any_of(s.pairs, [&](const Pair& pair) {
-      return kestro_vfs_path_equal(pair.source.path.get(), source.get()) &&
-             (move || kestro_vfs_path_equal(pair.target.get(), target.get()));
+    std::vector<KestroVfsPath*>& targets = given[source];
+    const bool repeated = move ? !targets.empty() : std::ranges::any_of(targets, [&](KestroVfsPath* earlier) {
+      return kestro_vfs_path_equal(earlier, target.get());
     });
-    if (!repeated) s.pairs.push_back({{source}, target});
+    if (repeated) continue;
+    targets.push_back(target.get());
+    s.pairs.push_back({{source}, target});
   }
   return job;
 }
