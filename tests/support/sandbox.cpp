@@ -95,9 +95,10 @@ std::vector<std::string> list_folder(std::string_view name) {
   return names;
 }
 
-void drop_privileges() {
+void drop_privileges(std::initializer_list<std::string> kept_by_root) {
   if (geteuid() != 0) return;
   ASSERT_EQ(run({"chown", "-hR", glue::format("%u:%u", kNobody, kNobody), root()}).status, 0);
+  for (const std::string& name : kept_by_root) ASSERT_EQ(lchown(path(name).c_str(), 0, 0), 0) << name;
   if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
     g_error("Cannot drop privileges: %s", g_strerror(errno));
   // Changing user hides the process from LeakSanitizer.

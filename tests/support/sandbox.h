@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +33,7 @@ std::vector<std::string> list_folder(std::string_view name);
 
 // When started as root, hands the sandbox to an unprivileged user and becomes that user for good.
 // Afterwards the checkout and the build folder may be out of reach.
-void drop_privileges();
+void drop_privileges(std::initializer_list<std::string> kept_by_root = {});
 
 // Makes every write beyond this many bytes of a file fail, as on a full disk; -1 lifts the limit.
 void limit_file_size(long bytes);

@@ -55,6 +55,9 @@ class TreeReader {
       return;
     }
     tree.children.reserve(entries->size());
+    const bool removal = (flags_ & KESTRO_VFS_IO_TREE_REMOVAL) && !entries->empty();
+    const KestroVfsOsRemovalRule rule =
+        removal ? kestro_vfs_os_removal_rule(folder) : KestroVfsOsRemovalRule{};
     for (const KestroVfsOsEntry& entry : *entries) {
       if (cancelled()) return;
       KestroVfsIoTree& child = tree.children.emplace_back();
@@ -62,11 +65,14 @@ class TreeReader {
       child.type = static_cast<KestroVfsFileType>(entry.type);
       // Gone meanwhile, there is nothing to do about it. Otherwise working on it tells what is wrong.
       if (!read(folder, entry.name.c_str(), child)) {
-        if (errno == ENOENT)
+        if (errno == ENOENT) {
           tree.children.pop_back();
-        else
-          child.unreadable = errno;
+          continue;
+        }
+        child.unreadable = errno;
       }
+      // An empty folder has no entry to let go, so it may be closed to the user.
+      if (removal && !tree.fixed) tree.fixed = kestro_vfs_os_why_kept_at(folder, entry.name.c_str(), rule);
     }
   }
 
@@ -87,10 +93,6 @@ class TreeReader {
       return true;
     }
     read_below(inside.get(), tree);
-    // Its entries leave only when it may be written and searched; an empty folder has none to let go.
-    if ((flags_ & KESTRO_VFS_IO_TREE_REMOVAL) && !tree.children.empty() &&
-        faccessat(inside.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-      tree.fixed = errno;
     return true;
   }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -104,6 +105,26 @@ bool kestro_vfs_os_folder_is_empty_at(int folder, const char* name) {
   const Folder listing(descriptor ? fdopendir(descriptor.get()) : nullptr);
   if (listing) (void)descriptor.release();
   return !listing || !next_entry(listing.get());
+}
+
+KestroVfsOsRemovalRule kestro_vfs_os_removal_rule(int folder) {
+  if (faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0) return {errno};
+  struct stat where;
+  if (fstat(folder, &where) != 0) return {errno};
+  // The superuser may remove anything from a folder it may write.
+  const uid_t user = geteuid();
+  return {0, (where.st_mode & S_ISVTX) && user != 0 && where.st_uid != user};
+}
+
+int kestro_vfs_os_why_kept_at(int folder, const char* name, const KestroVfsOsRemovalRule& rule) {
+  if (rule.refused || !rule.owner_only) return rule.refused;
+  struct stat item;
+  if (fstatat(folder, name, &item, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  return item.st_uid == geteuid() ? 0 : EPERM;
+}
+
+int kestro_vfs_os_why_kept_at(int folder, const char* name) {
+  return kestro_vfs_os_why_kept_at(folder, name, kestro_vfs_os_removal_rule(folder));
 }
 
 bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target) {

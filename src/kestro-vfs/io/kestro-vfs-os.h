@@ -22,6 +22,18 @@
 bool kestro_vfs_os_folder_is_empty(const std::string& absolute_name);
 bool kestro_vfs_os_folder_is_empty_at(int folder, const char* name);
 
+// What an open folder lets this user remove: nothing (refused holds an errno), or everything, or, when the
+// folder is sticky and another's, only what the user owns.
+struct KestroVfsOsRemovalRule {
+  int refused = 0;
+  bool owner_only = false;
+};
+KestroVfsOsRemovalRule kestro_vfs_os_removal_rule(int folder);
+
+// Why the entry of the open folder could not be removed by this user, or 0.
+int kestro_vfs_os_why_kept_at(int folder, const char* name, const KestroVfsOsRemovalRule& rule);
+int kestro_vfs_os_why_kept_at(int folder, const char* name);
+
 // Renames, but fails with EEXIST rather than replace anything, be it a dangling link. Sets errno.
 [[nodiscard]] bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target);
 [[nodiscard]] bool kestro_vfs_os_rename_no_replace_at(int from_folder, const char* from, int to_folder,

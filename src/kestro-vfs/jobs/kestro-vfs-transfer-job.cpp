@@ -230,11 +230,14 @@ class Transfer {
   // it that holds entries, must let them go. Otherwise it would end up twice.
   static int why_fixed(const Node& source) {
     if (source.fixed) return source.fixed;
-    const auto folder = kestro_vfs_io_ops_local_name(kestro_vfs_path_get_parent(source.path.get()), nullptr);
-    const auto may_write = [](int at, const char* name) {
-      return faccessat(at, name, W_OK | X_OK, AT_EACCESS);
-    };
-    return folder && kestro_vfs_os_at(*folder, may_write) != 0 ? errno : 0;
+    KestroVfsPath* parent = kestro_vfs_path_get_parent(source.path.get());
+    const auto folder_name = kestro_vfs_io_ops_local_name(parent, nullptr);
+    if (!folder_name) return 0;
+    const glue::Fd folder(kestro_vfs_os_at(*folder_name, [](int at, const char* name) {
+      return openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }));
+    return folder ? kestro_vfs_os_why_kept_at(folder.get(), kestro_vfs_path_get_name(source.path.get()))
+                  : errno;
   }
 
   // The system's own words at the end of a message, without the names that it repeats.

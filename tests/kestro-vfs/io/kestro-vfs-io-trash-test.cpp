@@ -138,6 +138,30 @@ TEST_F(Trash, FromAnotherFileSystemWhatCannotBeRemovedIsNeverCopied) {
   EXPECT_THAT(list_folder(files), ElementsAre("empty-inside"));
 }
 
+TEST_F(Trash, FromAnotherFileSystemWhatASharedFolderKeepsIsNeverCopied) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file needs the superuser to make";
+  // A sticky folder of another's lets the user remove only what the user owns, at the top or deep inside.
+  write_file("far/shared/theirs", "1");
+  write_file("far/shared/mine", "2");
+  write_file("far/box/shared/theirs", "3");
+  for (const char* folder : {"far/shared", "far/box/shared"})
+    ASSERT_EQ(chmod(path(folder).c_str(), 01777), 0);
+  drop_privileges({"far/shared", "far/shared/theirs", "far/box/shared", "far/box/shared/theirs"});
+
+  for (const char* item : {"far/shared/theirs", "far/box"}) {
+    const auto report = run_job(start_move(item, "trash:///x"), {kNo});
+    EXPECT_THAT(report.questions,
+                ElementsAre(HasSubstr("cannot be moved to the trash: Operation not permitted")))
+        << item;
+  }
+  EXPECT_EQ(read_file("far/shared/theirs"), "1");
+  EXPECT_EQ(read_file("far/box/shared/theirs"), "3");
+  EXPECT_THAT(list_folder(files), testing::IsEmpty());
+
+  EXPECT_THAT(run_job(start_move("far/shared/mine", "trash:///x")).questions, testing::IsEmpty());
+  EXPECT_THAT(list_folder(files), ElementsAre("mine"));
+}
+
 TEST_F(Trash, TreesGoInAndComeBackOnEitherFileSystem) {
   const Tree tree{{"f", "1"}, {"sub/link", "-> ../f"}, {"none/", ""}};
   for (const std::string name : {"d", "far/d"}) {
