@@ -75,18 +75,23 @@ int KestroVfsInotify::start_watch(const KestroVfsPath* path, uint32_t mask) cons
                            mask | IN_MASK_ADD | IN_EXCL_UNLINK);
 }
 
-void KestroVfsInotify::watch_ancestors(Handle* handle) {
+void KestroVfsInotify::watch_ancestors(Handle* handle, int retries) {
   const KestroVfsPath* path = handle->path.get();
+  bool missed = false;  // a folder below could not be watched because it was not there
   for (const KestroVfsPath* entry = path; entry->parent; entry = entry->parent) {
     // A folder that is missing or not ours to read is passed over: those above it still tell.
     const int descriptor = start_watch(entry->parent, kNameChanges | IN_ONLYDIR);
-    if (descriptor < 0) continue;
+    if (descriptor < 0) {
+      missed = missed || is_missing(errno);
+      continue;
+    }
 
     Watch& watch = watches_[descriptor];
-    if (handle->ancestors.empty() && entry != path &&
+    if (missed && retries > 0 && handle->ancestors.empty() &&
         g_file_test(kestro_vfs_path_dup_string(entry).c_str(), G_FILE_TEST_IS_DIR)) {
-      // The missing folder was made just before this watch could see it.
-      watch_ancestors(handle);
+      // The missing folder was made just before this watch could see it. Another program may keep making
+      // and removing it, so this is tried a few times only.
+      watch_ancestors(handle, retries - 1);
       stop_if_unused(descriptor);
       return;
     }

@@ -61,7 +61,7 @@ class KestroVfsInotify {
   };
 
   int start_watch(const KestroVfsPath* path, uint32_t mask) const;
-  void watch_ancestors(Handle* handle);
+  void watch_ancestors(Handle* handle, int retries = 3);
   void stop_all_unused(const std::vector<int>& descriptors);
   static std::vector<int> descriptors_of(const Handle* handle);
   void detach(Handle* handle);

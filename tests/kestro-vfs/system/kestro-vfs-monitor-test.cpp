@@ -165,6 +165,17 @@ TEST_F(Monitor, AFolderFollowsItsNameWhenAFolderAboveIsRenamedOrRecreated) {
   EXPECT_THAT(file.take(), ElementsAre("created x/y/z/f"));
 }
 
+TEST_F(Monitor, AFolderBelowOneThatCannotBeWatchedIsStillWatched) {
+  if (geteuid() != 0) GTEST_SKIP() << "a folder closed to its reader needs another user to open it";
+  // The kernel watches only what may be read, but the folder may still be searched.
+  test::make_folder("closed/open");
+  ASSERT_EQ(chmod(test::path("closed").c_str(), 0311), 0);
+  test::drop_privileges();
+  Recorder folder("closed/open/");
+  test::write_file("closed/open/new");
+  EXPECT_THAT(folder.take(), ElementsAre("created closed/open/new"));
+}
+
 TEST_F(Monitor, ALinkStaysWatchedWhenItsTargetIsReplaced) {
   test::write_file("store/rc");
   test::make_link("rc", "store/rc");
