@@ -48,14 +48,6 @@ void qel_qel_object_destroy_later(GtkObject* object) {
   glue::idle(G_PRIORITY_HIGH, [held = glue::sink(object)] { gtk_object_destroy(held.get()); }).detach();
 }
 
-void qel_widget_end_grabs(GtkWidget* widget) {
-  GtkWidget* toplevel = gtk_widget_get_toplevel(widget);
-  if (!GTK_IS_WINDOW(toplevel) || !gtk_window_has_group(GTK_WINDOW(toplevel))) return;
-  // A copy, since each removal changes the list.
-  for (GtkWidget* holder : glue::list_items<GtkWidget>(gtk_window_get_group(GTK_WINDOW(toplevel))->grabs))
-    if (holder == widget || gtk_widget_is_ancestor(holder, widget)) gtk_grab_remove(holder);
-}
-
 namespace {
 
 GtkWidget* find_unshown_menu(GtkWindowGroup* group) {
@@ -75,6 +67,16 @@ void end_grabs_of_unshown_menus(GtkWindowGroup* group) {
   }
 }
 
+// GTK ends the grab of a widget that is destroyed, but only once the widget has left its window, and so in
+// another group than the one that holds the grab: the window's group would keep pointing to a widget that is
+// gone. A widget that leaves its window is unrealized first, while it is still inside, so its grab ends then.
+gboolean end_grab_of_unrealized_widget(GSignalInvocationHint* /*hint*/, guint /*count*/, const GValue* values,
+                                       gpointer /*data*/) {
+  auto* widget = static_cast<GtkWidget*>(g_value_get_object(&values[0]));
+  if (gtk_widget_has_grab(widget)) gtk_grab_remove(widget);
+  return TRUE;
+}
+
 void handle_event(GdkEvent* event, gpointer /*data*/) {
   // A paint goes to its own widget, and comes in the middle of updating the windows.
   if (event->type == GDK_EXPOSE) return gtk_main_do_event(event);
@@ -90,9 +92,15 @@ void handle_event(GdkEvent* event, gpointer /*data*/) {
 
 }  // namespace
 
-void qel_gtk_guard_menu_grabs() {
+void qel_gtk_guard_grabs() {
   static bool installed = false;
-  if (!std::exchange(installed, true)) gdk_event_handler_set(handle_event, nullptr, nullptr);
+  if (std::exchange(installed, true)) return;
+  gdk_event_handler_set(handle_event, nullptr, nullptr);
+  // The hook comes before the class's own handler, which unrealizes the widget's children. The signal exists
+  // once the class does, which then lives as long as the program.
+  g_type_class_ref(GTK_TYPE_WIDGET);
+  g_signal_add_emission_hook(g_signal_lookup("unrealize", GTK_TYPE_WIDGET), 0, end_grab_of_unrealized_widget,
+                             nullptr, nullptr);
 }
 
 void qel_widget_emit_focus_change(GtkWidget* widget, bool in) {

@@ -16,16 +16,13 @@ void qel_qel_object_destroy_later(GtkObject* object);
 // Makes a widget believe that it gained or lost the focus, as an entry in a popup window needs.
 void qel_widget_emit_focus_change(GtkWidget* widget, bool in);
 
-// Ends the GTK grabs that the widget or a widget inside it holds, as one must before taking it out of a
-// window that has a group of its own: GTK ends the grab of a destroyed widget only in the group of the
-// window that the widget is in by then, so the old group would keep pointing at freed memory.
-void qel_widget_end_grabs(GtkWidget* widget);
-
-// Keeps a menu that could not be shown from holding the grab, from then on. GTK selects the first item of a
-// menu even when popping it up failed because another program held the pointer, as it does when a menu bar
-// or the arrow of a toolbar or of a menu tool button is worked from the keyboard. The menu then takes the
-// grab without having a window, and every event would go to it. Installing this again changes nothing.
-void qel_gtk_guard_menu_grabs();
+// Keeps grabs true from then on. A menu that could not be shown holds no grab: GTK selects the first item of
+// a menu even when popping it up failed because another program held the pointer, as it does when a menu bar
+// or the arrow of a toolbar or of a menu tool button is worked from the keyboard, and the menu then takes the
+// grab without having a window, so that every event would go to it. And a widget that leaves its window, or
+// is destroyed, gives up its grab on the way, where GTK would leave it behind in the window's group.
+// Installing this again changes nothing.
+void qel_gtk_guard_grabs();
 
 // Whether an absolute path loads as an image, or the default theme can show a name. Warns when not.
 bool qel_icon_name_is_available(const char* icon);

@@ -124,4 +124,39 @@ TEST(RadioAction, AValueThatNoneHasLeavesAllUncheckedAndEachStillChoosable) {
   EXPECT_EQ(g_slist_length(gtk_radio_action_get_group(one)), 3u);
 }
 
+// GTK would end the grab of a widget that leaves its window only in the group that the widget is in
+// afterwards, and the window's group would keep pointing to the widget after it is gone.
+TEST(Grabs, AWidgetThatLeavesItsWindowLeavesNoGrabBehind) {
+  test::start_display();
+  qel_gtk_guard_grabs();
+  const struct {
+    const char* how;
+    std::function<void(GtkWidget* box, GtkWidget* button)> take_out;
+  } cases[] = {
+      {"destroyed", [](GtkWidget*, GtkWidget* button) { gtk_widget_destroy(button); }},
+      {"inside a destroyed container", [](GtkWidget* box, GtkWidget*) { gtk_widget_destroy(box); }},
+      {"removed and kept",
+       [](GtkWidget* box, GtkWidget* button) {
+         gtk_container_remove(GTK_CONTAINER(gtk_widget_get_parent(box)), box);
+         EXPECT_FALSE(gtk_widget_has_grab(button));
+       }},
+  };
+  for (const auto& each : cases) {
+    const auto window = glue::retain(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    const auto group = glue::adopt(gtk_window_group_new());
+    gtk_window_group_add_window(group.get(), GTK_WINDOW(window.get()));
+    GtkWidget* box = gtk_vbox_new(FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(window.get()), box);
+    const auto button = glue::retain(gtk_button_new());
+    gtk_container_add(GTK_CONTAINER(box), button.get());
+    const auto kept = glue::retain(box);
+    gtk_widget_show_all(window.get());
+    gtk_grab_add(button.get());
+
+    each.take_out(box, button.get());
+    EXPECT_EQ(g_slist_length(group->grabs), 0u) << each.how;
+    gtk_widget_destroy(window.get());
+  }
+}
+
 }  // namespace

@@ -78,7 +78,7 @@ static void kestro_application_class_init(KestroApplicationClass* klass) {
 
 static void kestro_application_init(KestroApplication* self) {
   auto& s = self->state;
-  qel_gtk_guard_menu_grabs();
+  qel_gtk_guard_grabs();
   s.preferences = kestro_preferences_get();
   if (const auto map = extra_resource_lookup(MIVO_RESOURCE_CONFIG, kAcceleratorMap))
     gtk_accel_map_load(map->c_str());

@@ -92,10 +92,7 @@ void kestro_window_destroy_location_bars(KestroWindow* self) {
   for (GtkWidget* bar : std::exchange(s.location_bars, {})) kestro_window_destroy_child(bar);
   for (GtkWidget* item : std::exchange(s.toolbar_items, {})) kestro_window_destroy_child(item);
   // The toolbar itself is the UI manager's.
-  if (s.toolbar) {
-    qel_widget_end_grabs(s.toolbar);
-    gtk_container_remove(GTK_CONTAINER(s.table), std::exchange(s.toolbar, nullptr));
-  }
+  if (s.toolbar) gtk_container_remove(GTK_CONTAINER(s.table), std::exchange(s.toolbar, nullptr));
 }
 
 void kestro_window_rebuild_location_bars(KestroWindow* self) {

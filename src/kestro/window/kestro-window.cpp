@@ -270,6 +270,5 @@ void kestro_window_attach(KestroWindow* self, GtkWidget* child, KestroWindowRow 
 
 void kestro_window_destroy_child(GtkWidget*& child) {
   if (!child) return;
-  qel_widget_end_grabs(child);  // a list that is dragging a rubber band holds one
   gtk_widget_destroy(std::exchange(child, nullptr));
 }
