@@ -67,4 +67,28 @@ TEST_F(MimeCleaner, DeletesNothingThatItCouldNotSave) {
   EXPECT_TRUE(test::exists(file("tool-usercreated-1.desktop")));
 }
 
+// Every few minutes the program runs the tidier as a command of its own executable. The timer is made due
+// at once rather than waited for.
+TEST_F(MimeCleaner, TheTimerRunsTheProgramsOwnCommand) {
+  const std::string prefix = test::path("installed");
+  test::write_file(prefix + "/bin/Ostranel", "#!/bin/sh\necho \"$*\" > " + test::path("ran") + "\n", 0755);
+  g_setenv("OSTRANEL_PREFIX", prefix.c_str(), TRUE);
+  kestro_internal_command_set_table({{"ostranel_vfs_mime_cleaner_1", nullptr}});
+  (void)kestro_vfs_mime_database_get_applications(database(), info("a/x"));  // loads the lists
+
+  GSource* timer = nullptr;
+  for (guint id = 1; id < 100000 && !timer; ++id) {
+    GSource* source = g_main_context_find_source_by_id(nullptr, id);
+    if (source && g_source_get_priority(source) == G_PRIORITY_LOW &&
+        g_source_get_ready_time(source) > g_get_monotonic_time() + 60 * G_USEC_PER_SEC)
+      timer = source;
+  }
+  ASSERT_TRUE(timer);
+  g_source_set_ready_time(timer, 0);
+  EXPECT_TRUE(test::run_until([] {
+    return test::exists("ran") &&
+           test::read_file("ran") == "--internal-command ostranel-vfs-mime-cleaner-1\n";
+  }));
+}
+
 }  // namespace
