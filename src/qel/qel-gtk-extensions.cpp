@@ -13,7 +13,8 @@ gpointer qel_gtk_object_ref_sink(gpointer object) {
 
 namespace {
 
-constexpr char kNoneKey[] = "qel-radio-none";
+constexpr char kNoneKey[] = "qel-radio-none";               // marks the stand-in
+constexpr char kNoneHolderKey[] = "qel-radio-none-holder";  // on the member that owns it
 
 // The group's member that stands for "none of the others": it is in no menu, so checking it leaves every
 // visible item unchecked, and any visible item can then be chosen. GTK 2 refuses to uncheck the checked
@@ -21,12 +22,12 @@ constexpr char kNoneKey[] = "qel-radio-none";
 GtkToggleAction* none_member(GtkRadioAction* action) {
   for (GtkToggleAction* member : glue::list_items<GtkToggleAction>(gtk_radio_action_get_group(action)))
     if (g_object_get_data(G_OBJECT(member), kNoneKey)) return member;
-  GtkRadioAction* none = gtk_radio_action_new("", nullptr, nullptr, nullptr, 0);
-  g_object_set_data(G_OBJECT(none), kNoneKey, GINT_TO_POINTER(1));
-  gtk_radio_action_set_group(none, gtk_radio_action_get_group(action));
-  // The member given owns it; leaving the group on finalization takes it out of the others' list.
-  g_object_set_data_full(G_OBJECT(action), kNoneKey, none, g_object_unref);
-  return GTK_TOGGLE_ACTION(none);
+  auto none = glue::adopt(gtk_radio_action_new("", nullptr, nullptr, nullptr, 0));
+  g_object_set_data(G_OBJECT(none.get()), kNoneKey, GINT_TO_POINTER(1));
+  gtk_radio_action_set_group(none.get(), gtk_radio_action_get_group(action));
+  // The member given owns it, and stays a member like the others; leaving the group on finalization takes
+  // it out of the others' list.
+  return GTK_TOGGLE_ACTION(glue::set_data(action, kNoneHolderKey, std::move(none)).get());
 }
 
 }  // namespace

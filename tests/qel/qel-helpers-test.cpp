@@ -122,6 +122,12 @@ TEST(RadioAction, AValueThatNoneHasLeavesAllUncheckedAndEachStillChoosable) {
   }
   // The stand-in is made once for the group, however often it is needed.
   EXPECT_EQ(g_slist_length(gtk_radio_action_get_group(one)), 3u);
+
+  // Each member is still checked by its value, also the one that was given.
+  for (GtkRadioAction* member : {one, two}) {
+    qel_gtk_radio_action_set_current_value(one, glue::get_property<int>(member, "value"));
+    EXPECT_TRUE(gtk_toggle_action_get_active(GTK_TOGGLE_ACTION(member)));
+  }
 }
 
 // GTK would end the grab of a widget that leaves its window only in the group that the widget is in

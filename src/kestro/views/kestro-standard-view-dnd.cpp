@@ -173,9 +173,16 @@ bool on_drag_drop(Self* self, GdkDragContext* context, int x, int y, guint time)
     }
     const auto free_name = free_direct_save_name(folder.get(), *name);
     if (!free_name) {
+      const int reason = errno;
       gtk_drag_finish(context, FALSE, FALSE, time);
-      kestro_dialogs_show_error(self, nullptr, _("The file \"%s\" already exists"),
-                                glue::take_string(g_filename_display_name(name->c_str())).c_str());
+      const std::string shown = glue::take_string(g_filename_display_name(name->c_str()));
+      if (reason == EEXIST) {
+        kestro_dialogs_show_error(self, nullptr, _("The file \"%s\" already exists"), shown.c_str());
+      } else {
+        glue::Error error;
+        glue::set_errno_error(error.out(), reason);
+        kestro_dialogs_show_error(self, error.get(), _("Failed to save \"%s\"."), shown.c_str());
+      }
       return true;
     }
     const auto path = kestro_vfs_path_relative(kestro_file_get_path(folder.get()), *free_name);

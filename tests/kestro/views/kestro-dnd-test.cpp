@@ -196,6 +196,13 @@ TEST_P(Dnd, DirectSaveIsToldAPlaceInsideTheFolder) {
                 HasSubstr("Invalid filename provided by XDS drag site"));
   }
   EXPECT_EQ(told, "");
+
+  // A name that the folder cannot hold says why, rather than that it is taken.
+  const std::string message =
+      test::message_from([&] { drop_foreign("XdndDirectSave0", save, std::string(300, 'n')); });
+  EXPECT_THAT(message, HasSubstr("File name too long"));
+  EXPECT_THAT(message, testing::Not(HasSubstr("already exists")));
+  EXPECT_EQ(told, "");
 }
 
 TEST_P(Dnd, UrlsBecomeLinksAndGarbageNothing) {
