@@ -85,11 +85,16 @@ void note_parking(Run& run, const Step& step, glue::Ref<KestroVfsInfo> before) {
   run.parked[step.file.get()] = {glue::retain(place), std::move(before)};
 }
 
-// A run that ends early leaves no file under a temporary name, where its old name is still free.
-void unpark(Run& run) {
-  for (const auto& [file, parked] : run.parked)
-    if (kestro_vfs_path_equal(kestro_file_get_path(file), parked.place.get()))
-      static_cast<void>(kestro_file_undo_rename(file, parked.before.get(), nullptr));
+// A run that ends early gives the files that stepped aside their names back. One whose name another file
+// has taken meanwhile keeps its temporary name, which the user is told, as nothing else shows it.
+void unpark(KestroRenamerProgress* self, Run& run) {
+  for (const auto& [file, parked] : run.parked) {
+    if (!kestro_vfs_path_equal(kestro_file_get_path(file), parked.place.get())) continue;
+    glue::Error error;
+    if (kestro_file_undo_rename(file, parked.before.get(), error.out())) continue;
+    kestro_dialogs_show_error(self, error.get(), _("Failed to rename \"%s\" to \"%s\""),
+                              kestro_file_get_display_name(file), parked.before->display_name);
+  }
 }
 
 KestroQuestion describe_failure(const Run& run, const Step& step, const glue::Error& error) {
@@ -208,7 +213,7 @@ void kestro_renamer_progress_run(KestroRenamerProgress* self, const KestroRename
   const auto worker = glue::idle(G_PRIORITY_LOW, [&] { return run_slice(self, run); });
   g_main_loop_run(s.loop.get());
   s.loop.reset();
-  unpark(run);
+  unpark(self, run);
 }
 
 void kestro_renamer_progress_cancel(KestroRenamerProgress* self) {

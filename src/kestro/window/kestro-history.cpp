@@ -47,6 +47,20 @@ glue::Ref<KestroFile> revive(const glue::Ref<KestroFile>& folder) {
   return living ? living : folder;
 }
 
+// The window of a button or menu item of the action. A toolbar that is not shown is in no window, and a
+// menu is in a popup of its own, attached to an item in the window.
+GtkWidget* window_of(GtkAction* action) {
+  for (GSList* proxy = gtk_action_get_proxies(action); proxy; proxy = proxy->next) {
+    GtkWidget* widget = GTK_WIDGET(proxy->data);
+    while (GtkWidget* menu = gtk_widget_get_ancestor(widget, GTK_TYPE_MENU))
+      if (!(widget = gtk_menu_get_attach_widget(GTK_MENU(menu)))) break;
+    GtkWidget* toplevel = widget ? gtk_widget_get_toplevel(widget) : nullptr;
+    if (GTK_IS_WINDOW(toplevel) && gtk_window_get_window_type(GTK_WINDOW(toplevel)) == GTK_WINDOW_TOPLEVEL)
+      return toplevel;
+  }
+  return nullptr;
+}
+
 // Asks the disk, since the object of a folder that went may not have heard of it yet. A folder that is gone
 // leaves the lists as they are, so that the user can still go past it.
 bool is_still_a_folder(Direction& direction, unsigned steps) {
@@ -57,8 +71,7 @@ bool is_still_a_folder(Direction& direction, unsigned steps) {
   if (info && info->type == KESTRO_VFS_FILE_TYPE_DIRECTORY) return true;
   if (info) glue::set_errno_error(error.out(), ENOTDIR);
 
-  GSList* proxies = gtk_action_get_proxies(direction.action.get());
-  kestro_dialogs_show_error(proxies ? proxies->data : nullptr, error.get(), _("Failed to open folder \"%s\""),
+  kestro_dialogs_show_error(window_of(direction.action.get()), error.get(), _("Failed to open folder \"%s\""),
                             kestro_file_get_display_name(folder.get()));
   return false;
 }

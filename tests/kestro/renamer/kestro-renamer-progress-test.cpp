@@ -93,6 +93,18 @@ TEST_F(RenamerProgress, RevertingAfterSwapsRestoresEveryNameAndLeavesNoTemporary
   EXPECT_THAT(on_disk(), ElementsAre("a=a", "b=b", "c=c", "d=d", "e=e", "q=q", "taken=taken", "x=y", "y=x"));
 }
 
+// Cancelled in the middle of a circle, after another file took the name of the one that stood aside.
+TEST_F(RenamerProgress, AFileThatCannotHaveItsNameBackAfterACancelIsReported) {
+  const KestroFileList list = create({"a", "b", "c"});
+  const auto cancelling =
+      glue::connect(list[2].get(), "renamed", [&] { kestro_renamer_progress_cancel(progress); });
+  dialogs.expect(GTK_RESPONSE_CLOSE);
+  kestro_renamer_progress_run(progress, {{list[0], "b"}, {list[1], "c"}, {list[2], "a"}});
+  EXPECT_THAT(on_disk(), ElementsAre(".renaming-1=a", "a=c", "b=b"));
+  EXPECT_THAT(dialogs.texts(), ElementsAre(AllOf(HasSubstr("Failed to rename \".renaming-1\" to \"a\""),
+                                                 HasSubstr("File exists."))));
+}
+
 TEST_F(RenamerProgress, RevertingOverwritesNothingAndAsksAgain) {
   dialogs.expect(kRevert, [](GtkWidget*) { test::write_file("b", "newcomer"); });
   dialogs.expect(kSkip);

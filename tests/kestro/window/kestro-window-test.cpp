@@ -89,7 +89,10 @@ TEST_F(Window, AHistoryEntryThatIsGoneSaysWhyAndStays) {
   go_to("two");
   go_to("three");
   ASSERT_EQ(rmdir(test::path("two").c_str()), 0);
-  dialogs.expect(GTK_RESPONSE_CLOSE);
+  // Over the window, though the toolbar that has a Back button is not shown.
+  dialogs.expect(GTK_RESPONSE_CLOSE, [&](GtkWidget* box) {
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(box)), GTK_WINDOW(window));
+  });
   activate("back");
   EXPECT_THAT(dialogs.texts(),
               ElementsAre(testing::AllOf(HasSubstr("\"two\""), HasSubstr("No such file or directory"))));
