@@ -59,6 +59,14 @@ TEST_F(Operations, ALinkJobNeverReplacesALinkItMade) {
   EXPECT_THAT(report.choices, ElementsAre(kYes | kYesAll | kCancel));
   EXPECT_EQ(report.error, "");
   EXPECT_EQ(read_tree("c"), (Tree{{"x", "-> " + path("a/x")}}));
+
+  // A file that was there before is no link of the job's, however the question about it was answered.
+  write_file("d/x", "old");
+  const auto kept = run_job(
+      kestro_vfs_link_files(vfs_paths({"a/x", "a/x", "b/x"}), vfs_paths({"d/x", "d/x", "d/x"}), nullptr),
+      {kNo, kYes});
+  EXPECT_THAT(kept.questions, ElementsAre(HasSubstr("overwrite"), HasSubstr("overwrite")));
+  EXPECT_EQ(read_tree("d"), (Tree{{"x", "-> " + path("b/x")}}));
 }
 
 TEST_F(Operations, UnlinkRemovesTreesButNothingBehindLinks) {
