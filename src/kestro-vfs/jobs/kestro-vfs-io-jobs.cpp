@@ -174,9 +174,13 @@ class AttributeChanger {
       : job_(job), failure_format_(failure_format), change_(change) {}
 
   void change_given(KestroVfsPath* path) {
-    const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
-    const auto place = file_name ? kestro_vfs_os_reach(*file_name) : std::nullopt;
-    change_one(place ? place->folder : AT_FDCWD, place ? place->name.c_str() : "", path, 0);
+    // Reached afresh at each try; a way that cannot be opened fails as the change itself would.
+    change_one(path, [&] {
+      const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
+      if (!file_name) errno = ENOENT;
+      const auto place = file_name ? kestro_vfs_os_reach(*file_name) : std::nullopt;
+      return place && change_(place->folder, place->name.c_str(), 0);
+    });
   }
 
   // `folder` holds the item, or is -1 for a given item, which is reached by its path.
@@ -204,7 +208,7 @@ class AttributeChanger {
     if (folder < 0)
       change_given(tree.path.get());
     else
-      change_one(folder, name, tree.path.get(), AT_SYMLINK_NOFOLLOW);
+      change_one(tree.path.get(), [&] { return change_(folder, name, AT_SYMLINK_NOFOLLOW); });
   }
 
  private:
@@ -217,10 +221,12 @@ class AttributeChanger {
     return _kestro_vfs_job_ask_skip(job_, failure.message()) == KESTRO_VFS_JOB_RESPONSE_RETRY;
   }
 
-  void change_one(int folder, const char* name, KestroVfsPath* path, int flags) {
+  // `change` sets errno when it fails.
+  template <typename Change>
+  void change_one(KestroVfsPath* path, Change change) {
     _kestro_vfs_job_process_path(job_, path);
     _kestro_vfs_job_try_or_skip(job_, [&](GError** failure) {
-      if (change_(folder, name, flags)) {
+      if (change()) {
         kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, path);
         return true;
       }

@@ -153,6 +153,28 @@ TEST_F(Operations, ChmodAsksAboutAFolderThatItCannotReadAndGoesOn) {
   EXPECT_EQ(mode_of("a/shut/f"), 0644u);
 }
 
+TEST_F(Operations, ChmodAsksAboutAGivenItemThatItCannotReach) {
+  // The name is too long for the system, so the way to the item is opened a piece at a time.
+  write_deep_tree("a");
+  std::string bottom = "a";
+  for (int level = 0; level < kDeepLevels; ++level) bottom += "/" + std::string(100, 'd');
+  bottom += "/bottom";
+  const std::string closed = path("a/" + std::string(100, 'd'));
+  drop_privileges();
+  chmod(closed.c_str(), 0600);
+  for (const bool recursive : {false, true}) {
+    EXPECT_THAT(run_job(start_chmod(bottom.c_str(), 0777, 0700, 0600, recursive), {kYes}).questions,
+                ElementsAre(HasSubstr("Failed to change permissions of \"bottom\": Permission denied")))
+        << recursive;
+  }
+  // Opened for the way once more, the item is changed.
+  run_job(start_chmod(bottom.c_str(), 0777, 0700, 0640, false), [&](const std::string&) {
+    chmod(closed.c_str(), 0755);
+    return kRetry;
+  });
+  EXPECT_EQ(deep_status("a")->st_mode & ALLPERMS, 0640u);
+}
+
 TEST_F(Operations, ChownChangesLinksThemselvesAndAsksWhenRefused) {
   write_tree("a", {{"f", ""}, {"out", "-> ../outside"}});
   write_file("outside");
