@@ -147,17 +147,20 @@ bool create_one(KestroVfsJob* job, KestroVfsPath* path, GError** error) {
   return true;
 }
 
-// The path of the new link, the target itself when it was skipped, or null after an error.
+// The path of the new link, the target itself when it was skipped (and `skipped` set), or null after an
+// error.
 glue::Ref<KestroVfsPath> link_one(KestroVfsJob* job, KestroVfsPath* source, KestroVfsPath* target,
-                                  GError** error) {
+                                  bool& skipped, GError** error) {
+  skipped = false;
   glue::Error cause;
   if (auto link = kestro_vfs_io_ops_link_item(source, target, false, cause.out())) return link;
   if (!cause.matches(G_FILE_ERROR, G_FILE_ERROR_EXIST)) {
     cause.propagate(error);
     return nullptr;
   }
-  return may_overwrite(job, cause.message()) ? kestro_vfs_io_ops_link_item(source, target, true, error)
-                                             : glue::retain(target);
+  if (may_overwrite(job, cause.message())) return kestro_vfs_io_ops_link_item(source, target, true, error);
+  skipped = true;
+  return glue::retain(target);
 }
 
 // Sets errno when it fails. The flags say whether a link is followed, as for fstatat.
@@ -171,9 +174,13 @@ class AttributeChanger {
       : job_(job), failure_format_(failure_format), change_(change) {}
 
   void change_given(KestroVfsPath* path) {
-    const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
-    const auto place = file_name ? kestro_vfs_os_reach(*file_name) : std::nullopt;
-    change_one(place ? place->folder : AT_FDCWD, place ? place->name.c_str() : "", path, 0);
+    // Reached afresh at each try; a way that cannot be opened fails as the change itself would.
+    change_one(path, [&] {
+      const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
+      if (!file_name) errno = ENOENT;
+      const auto place = file_name ? kestro_vfs_os_reach(*file_name) : std::nullopt;
+      return place && change_(place->folder, place->name.c_str(), 0);
+    });
   }
 
   // `folder` holds the item, or is -1 for a given item, which is reached by its path.
@@ -201,7 +208,7 @@ class AttributeChanger {
     if (folder < 0)
       change_given(tree.path.get());
     else
-      change_one(folder, name, tree.path.get(), AT_SYMLINK_NOFOLLOW);
+      change_one(tree.path.get(), [&] { return change_(folder, name, AT_SYMLINK_NOFOLLOW); });
   }
 
  private:
@@ -214,10 +221,12 @@ class AttributeChanger {
     return _kestro_vfs_job_ask_skip(job_, failure.message()) == KESTRO_VFS_JOB_RESPONSE_RETRY;
   }
 
-  void change_one(int folder, const char* name, KestroVfsPath* path, int flags) {
+  // `change` sets errno when it fails.
+  template <typename Change>
+  void change_one(KestroVfsPath* path, Change change) {
     _kestro_vfs_job_process_path(job_, path);
     _kestro_vfs_job_try_or_skip(job_, [&](GError** failure) {
-      if (change_(folder, name, flags)) {
+      if (change()) {
         kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, path);
         return true;
       }
@@ -274,19 +283,24 @@ bool kestro_vfs_io_jobs_mkdir(KestroVfsJob* job, const KestroVfsPathList& paths,
 bool kestro_vfs_io_jobs_link(KestroVfsJob* job, const KestroVfsPathList& sources,
                              const KestroVfsPathList& targets, GError** error) {
   KestroVfsPathList links = targets;
-  // Each link made, with its source: a later pair never replaces one, and a pair given twice is done once.
-  std::unordered_map<glue::Ref<KestroVfsPath>, glue::Ref<KestroVfsPath>, KestroVfsPathHash,
-                     KestroVfsPathEqual>
-      made;
+  // Each target done, with its source and whether the job made the link there: a later pair never replaces
+  // one, and a pair given twice is done once. What the user kept is asked about again for another source.
+  struct Done {
+    glue::Ref<KestroVfsPath> source;
+    bool made;
+  };
+  std::unordered_map<glue::Ref<KestroVfsPath>, Done, KestroVfsPathHash, KestroVfsPathEqual> done;
   const auto link_next = [&, link = links.begin()](KestroVfsPath* source) mutable {
-    const auto earlier = made.find(link->get());
-    if (earlier != made.end()) {
-      if (!kestro_vfs_path_equal(earlier->second.get(), source))
-        _kestro_vfs_job_ask_skip_own(job, link->get());
+    const auto earlier = done.find(link->get());
+    const bool repeated =
+        earlier != done.end() && kestro_vfs_path_equal(earlier->second.source.get(), source);
+    if (repeated || (earlier != done.end() && earlier->second.made)) {
+      if (!repeated) _kestro_vfs_job_ask_skip_own(job, link->get());
       return ++link, true;
     }
-    *link = link_one(job, source, link->get(), error);
-    if (*link) made.emplace(*link, glue::retain(source));
+    bool skipped;
+    *link = link_one(job, source, link->get(), skipped, error);
+    if (*link) done.insert_or_assign(*link, Done{glue::retain(source), !skipped});
     return *link++ != nullptr;
   };
   if (!for_each_path(job, sources, link_next)) return false;

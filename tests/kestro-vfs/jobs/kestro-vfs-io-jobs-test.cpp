@@ -59,6 +59,14 @@ TEST_F(Operations, ALinkJobNeverReplacesALinkItMade) {
   EXPECT_THAT(report.choices, ElementsAre(kYes | kYesAll | kCancel));
   EXPECT_EQ(report.error, "");
   EXPECT_EQ(read_tree("c"), (Tree{{"x", "-> " + path("a/x")}}));
+
+  // A file that was there before is no link of the job's, however the question about it was answered.
+  write_file("d/x", "old");
+  const auto kept = run_job(
+      kestro_vfs_link_files(vfs_paths({"a/x", "a/x", "b/x"}), vfs_paths({"d/x", "d/x", "d/x"}), nullptr),
+      {kNo, kYes});
+  EXPECT_THAT(kept.questions, ElementsAre(HasSubstr("overwrite"), HasSubstr("overwrite")));
+  EXPECT_EQ(read_tree("d"), (Tree{{"x", "-> " + path("b/x")}}));
 }
 
 TEST_F(Operations, UnlinkRemovesTreesButNothingBehindLinks) {
@@ -143,6 +151,28 @@ TEST_F(Operations, ChmodAsksAboutAFolderThatItCannotReadAndGoesOn) {
   EXPECT_EQ((std::array{mode_of("a"), mode_of("a/shut"), mode_of("a/open"), mode_of("a/open/f")}),
             (std::array{0700u, 0700u, 0700u, 0600u}));
   EXPECT_EQ(mode_of("a/shut/f"), 0644u);
+}
+
+TEST_F(Operations, ChmodAsksAboutAGivenItemThatItCannotReach) {
+  // The name is too long for the system, so the way to the item is opened a piece at a time.
+  write_deep_tree("a");
+  std::string bottom = "a";
+  for (int level = 0; level < kDeepLevels; ++level) bottom += "/" + std::string(100, 'd');
+  bottom += "/bottom";
+  const std::string closed = path("a/" + std::string(100, 'd'));
+  drop_privileges();
+  chmod(closed.c_str(), 0600);
+  for (const bool recursive : {false, true}) {
+    EXPECT_THAT(run_job(start_chmod(bottom.c_str(), 0777, 0700, 0600, recursive), {kYes}).questions,
+                ElementsAre(HasSubstr("Failed to change permissions of \"bottom\": Permission denied")))
+        << recursive;
+  }
+  // Opened for the way once more, the item is changed.
+  run_job(start_chmod(bottom.c_str(), 0777, 0700, 0640, false), [&](const std::string&) {
+    chmod(closed.c_str(), 0755);
+    return kRetry;
+  });
+  EXPECT_EQ(deep_status("a")->st_mode & ALLPERMS, 0640u);
 }
 
 TEST_F(Operations, ChownChangesLinksThemselvesAndAsksWhenRefused) {
