@@ -207,10 +207,10 @@ bool copy_dataless(const Place& source, mode_t mode, const Place& target, bool m
            fail(error, N_("Failed to create named fifo \"%s\""), target.shown);
   }
   if (S_ISLNK(mode)) {
+    // Read within its folder: by its name, another file may be there by now, or none that can be reached.
     const auto content = read_link(source);
-    // GLib words the failure.
-    if (!content) g_free(g_file_read_link(source.shown.c_str(), error));
-    return content && make_link(content->c_str(), target, error);
+    if (!content) return fail(error, N_("Failed to open \"%s\" for reading"), source.shown);
+    return make_link(content->c_str(), target, error);
   }
   g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("Special files cannot be copied"));
   return false;
