@@ -14,9 +14,8 @@ constexpr int kNarrowestLabel = 160;
 void collect_labels(GtkWidget* widget, std::vector<GtkLabel*>& labels) {
   if (GTK_IS_LABEL(widget)) return labels.push_back(GTK_LABEL(widget));
   if (!GTK_IS_CONTAINER(widget)) return;
-  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
-  for (GList* child = children; child; child = child->next) collect_labels(GTK_WIDGET(child->data), labels);
-  g_list_free(children);
+  for (GtkWidget* child : glue::take_list<GtkWidget>(gtk_container_get_children(GTK_CONTAINER(widget))))
+    collect_labels(child, labels);
 }
 
 // A hyphen where a name breaks would look like a part of it.

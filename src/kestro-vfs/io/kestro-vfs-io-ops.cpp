@@ -87,6 +87,12 @@ std::optional<std::string> kestro_vfs_io_ops_local_name(KestroVfsPath* path, GEr
   return _kestro_vfs_path_translate_dup_string(path, KESTRO_VFS_PATH_SCHEME_FILE, error);
 }
 
+glue::Fd kestro_vfs_io_ops_open_local_folder(KestroVfsPath* path) {
+  const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
+  if (!file_name) errno = ENOENT;
+  return file_name ? kestro_vfs_os_open_folder(*file_name) : glue::Fd();
+}
+
 std::string kestro_vfs_io_ops_display_name(const KestroVfsPath* path) {
   const std::string name =
       kestro_vfs_path_is_trash(path) ? kestro_vfs_path_dup_uri(path) : kestro_vfs_path_dup_string(path);

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include "glue/fd.h"
 #include "kestro-vfs/io/kestro-vfs-io-xfer.h"
 
 enum KestroVfsIoOpsFlags : unsigned {
@@ -18,6 +19,9 @@ GLUE_FLAGS(KestroVfsIoOpsFlags);
 
 // The absolute name of the file, or of the file behind a trashed item.
 [[nodiscard]] std::optional<std::string> kestro_vfs_io_ops_local_name(KestroVfsPath* path, GError** error);
+
+// Opens the folder of that name, however long. Sets errno.
+[[nodiscard]] glue::Fd kestro_vfs_io_ops_open_local_folder(KestroVfsPath* path);
 
 // The whole path as messages show it: a file name, or a URI in the trash.
 std::string kestro_vfs_io_ops_display_name(const KestroVfsPath* path);

@@ -51,12 +51,6 @@ size_t count_items(const Trees& trees) {
 }
 
 // Opens a given folder, however deep it lies. Sets errno on failure.
-glue::Fd open_given_folder(KestroVfsPath* path) {
-  const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
-  if (!file_name) errno = ENOENT;
-  return file_name ? kestro_vfs_os_open_folder(*file_name) : glue::Fd();
-}
-
 bool fail_to_remove(const KestroVfsPath* path, int reason, GError** error) {
   glue::set_errno_error(error, reason, _("Failed to remove \"%s\""),
                         kestro_vfs_path_dup_display_name(path).c_str());
@@ -77,8 +71,8 @@ class Remover {
       glue::Fd inside;
       const bool opened = _kestro_vfs_job_try_or_skip(job_, [&](GError** failure) {
         const char* name = kestro_vfs_path_get_name(tree.path.get());
-        inside =
-            folder >= 0 ? kestro_vfs_os_open_folder_at(folder, name) : open_given_folder(tree.path.get());
+        inside = folder >= 0 ? kestro_vfs_os_open_folder_at(folder, name)
+                             : kestro_vfs_io_ops_open_local_folder(tree.path.get());
         return inside || fail_to_remove(tree.path.get(), errno, failure);
       });
       if (!opened) return false;
@@ -197,8 +191,8 @@ class AttributeChanger {
       item = &*reread;
     }
     if (item->is_folder() && !item->children.empty() && !kestro_vfs_job_cancelled(job_)) {
-      const glue::Fd inside =
-          folder < 0 ? open_given_folder(tree.path.get()) : kestro_vfs_os_open_folder_at(folder, name);
+      const glue::Fd inside = folder < 0 ? kestro_vfs_io_ops_open_local_folder(tree.path.get())
+                                         : kestro_vfs_os_open_folder_at(folder, name);
       for (const KestroVfsIoTree& child : item->children) {
         if (!inside || kestro_vfs_job_cancelled(job_)) break;
         change_tree(inside.get(), child);

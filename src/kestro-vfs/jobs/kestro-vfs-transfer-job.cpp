@@ -430,9 +430,7 @@ class Transfer {
       return glue::Fd();
     }
     if (folder != kGiven) return kestro_vfs_os_open_folder_at(folder, kestro_vfs_path_get_name(path));
-    const auto file_name = kestro_vfs_io_ops_local_name(path, nullptr);
-    if (!file_name) errno = ENOENT;
-    return file_name ? kestro_vfs_os_open_folder(*file_name) : glue::Fd();
+    return kestro_vfs_io_ops_open_local_folder(path);
   }
 
   // Only the folder that was read will do, not one that has taken its place from another file system.

@@ -32,13 +32,11 @@ std::string file_stem(const KestroLink& link) {
 // Creates the first free one of "stem.desktop", "stem0.desktop" and so on, empty. The user made the link,
 // so it is executable, as a launcher that someone trusted is.
 std::optional<std::string> claim_name(const std::string& folder, const std::string& stem) {
-  for (int number = -1; number < kNumberedNames; ++number) {
-    std::string name = glue::format("%s/%s%s.desktop", folder.c_str(), stem.c_str(),
-                                    number < 0 ? "" : std::to_string(number).c_str());
-    if (glue::Fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0777))) return name;
-    if (errno != EEXIST) break;
-  }
-  return std::nullopt;
+  const auto name = kestro_claim_free_name(folder, stem, ".desktop", [](const std::string& file_name) {
+    return static_cast<bool>(
+        glue::Fd(open(file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0777)));
+  });
+  return name ? std::optional(folder + "/" + *name) : std::nullopt;
 }
 
 bool write_entry(const std::string& filename, const KestroLink& link) {
