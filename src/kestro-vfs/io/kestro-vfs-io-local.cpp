@@ -156,7 +156,7 @@ class InfoBuilder {
 // write to, a stranger's listing would hide the user's files and show invented ones.
 std::optional<std::string> read_trusted_listing_file(const std::string& folder_name) {
   constexpr const char* kListingFile = "this-directory-raw-index";
-  const glue::Fd folder(open(folder_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const glue::Fd folder(open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   struct stat folder_status, status;
   // Look before opening, since that alone can set a device going.
   if (!folder || fstat(folder.get(), &folder_status) != 0 ||
