@@ -45,7 +45,9 @@ constexpr std::array kOptionKeys{
 struct TextField {
   const Key* key = nullptr;
   GtkWidget* entry = nullptr;
-  std::string known;  // as last loaded or saved; a reload leaves the entry alone while the file agrees
+  glue::Connection changed;
+  std::string known;    // as last loaded or saved; a reload leaves the entry alone while the file agrees
+  bool edited = false;  // by the user, since the entry last showed the file
   bool save_failed = false;
 };
 
@@ -73,7 +75,8 @@ bool starts_something(const Key& key) {
   return key.name == std::string_view("Exec") || key.name == std::string_view("URL");
 }
 
-bool save(KestroAprDesktopPage* self, const Key& key, const char* value) {
+// Every edit that the user makes on this page is written here, and nothing else is.
+bool save_edit(KestroAprDesktopPage* self, const Key& key, const char* value) {
   const std::string file_name = kestro_apr_abstract_page_get_local_name(&self->parent);
   glue::Error error;
   // Only the texts that every type has are translated; a stray "Exec[de]" is not the command.
@@ -94,12 +97,15 @@ bool save(KestroAprDesktopPage* self, const Key& key, const char* value) {
   return false;
 }
 
+// Passing through an entry writes nothing: only a text that the user changed is saved.
 void save_text(KestroAprDesktopPage* self, TextField& field, bool even_if_unchanged) {
   const char* text = gtk_entry_get_text(GTK_ENTRY(field.entry));
-  if (!gtk_editable_get_editable(GTK_EDITABLE(field.entry)) || (field.known == text && !even_if_unchanged))
+  if (!field.edited || !gtk_editable_get_editable(GTK_EDITABLE(field.entry)) ||
+      (field.known == text && !even_if_unchanged))
     return;
   field.known = text;
-  field.save_failed = !save(self, *field.key, text);
+  field.save_failed = !save_edit(self, *field.key, text);
+  field.edited = field.save_failed;
 }
 
 void kestro_apr_desktop_page_activated(KestroAprDesktopPage* self, TextField& field) {
@@ -114,7 +120,7 @@ bool kestro_apr_desktop_page_focus_out_event(KestroAprDesktopPage* self, TextFie
 void kestro_apr_desktop_page_toggled(KestroAprDesktopPage* self, const OptionField& field) {
   auto* button = GTK_TOGGLE_BUTTON(field.button);
   const bool active = gtk_toggle_button_get_active(button);
-  if (save(self, *field.key, active ? "true" : "false")) return;
+  if (save_edit(self, *field.key, active ? "true" : "false")) return;
   const auto blocked = field.toggled.block();
   gtk_toggle_button_set_active(button, !active);
 }
@@ -133,8 +139,14 @@ void show_text(TextField& field, GKeyFile* entry, bool writable) {
   const std::string text = glue::take_string(
       key.only_for_type ? g_key_file_get_string(entry, kGroup, key.name, nullptr)
                         : g_key_file_get_locale_string(entry, kGroup, key.name, nullptr, nullptr));
-  if (std::exchange(field.known, text) != text) gtk_entry_set_text(GTK_ENTRY(field.entry), text.c_str());
-  gtk_editable_set_editable(GTK_EDITABLE(field.entry), writable);
+  if (std::exchange(field.known, text) != text) {
+    const auto blocked = field.changed.block();
+    gtk_entry_set_text(GTK_ENTRY(field.entry), text.c_str());
+    field.edited = false;
+  }
+  // A value longer than an entry holds is shown cut, and so must never be saved back.
+  const bool whole = text == gtk_entry_get_text(GTK_ENTRY(field.entry)) || field.edited;
+  gtk_editable_set_editable(GTK_EDITABLE(field.entry), writable && whole);
 }
 
 void show_option(const OptionField& field, GKeyFile* entry, bool writable) {
@@ -177,6 +189,7 @@ void add_text_rows(KestroAprDesktopPage* self, GtkWidget* table) {
     TextField& field = self->state.texts[row];
     field.key = &kTextKeys[row];
     field.entry = qel_layout_with_tooltip(gtk_entry_new(), _(field.key->tooltip));
+    field.changed = glue::connect(field.entry, "changed", [&field] { field.edited = true; });
     glue::on(field.entry, "activate", [self, &field] { kestro_apr_desktop_page_activated(self, field); });
     glue::on(field.entry, "focus-out-event",
              [self, &field] { return kestro_apr_desktop_page_focus_out_event(self, field); });

@@ -6,6 +6,7 @@
 #include "kestro-uca/kestro-uca-editor.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "qel/qel-error-box.h"
+#include "qel/qel-string.h"
 
 struct KestroUcaProvider {
   GObject parent;
@@ -69,7 +70,8 @@ void kestro_uca_provider_activated(KestroUcaProvider* self, GtkAction* action,
   const auto argv = kestro_uca_model_parse_argv(self->state.model.get(), &iter, context.files, error.out());
   if (argv && spawn(self, *argv, working_folder(context), error.out())) return;
   qel_error_box_run(context.window.get(),
-                    glue::format(_("Failed to launch action \"%s\"."), gtk_action_get_label(action)),
+                    glue::format(_("Failed to launch action \"%s\"."),
+                                 qel_str_elide_underscores(gtk_action_get_label(action)).c_str()),
                     error.get());
 }
 

@@ -96,12 +96,15 @@ glue::Fd mivo_open_regular_file(const char* filename, struct stat* status) {
 }
 
 std::optional<std::string> mivo_read_regular_file(const char* filename) {
-  // No text that we parse is anywhere near this, but a sparse file may claim any size.
-  constexpr size_t kLargest = size_t{1} << 30;
   struct stat status;
   const glue::Fd file = mivo_open_regular_file(filename, &status);
   if (!file) return std::nullopt;
+  return mivo_read_open_file(file, status);
+}
 
+std::optional<std::string> mivo_read_open_file(const glue::Fd& file, const struct stat& status) {
+  // No text that we parse is anywhere near this, but a sparse file may claim any size.
+  constexpr size_t kLargest = size_t{1} << 30;
   std::string content;
   size_t length = 0;
   for (size_t room = status.st_size + 1; room <= kLargest; room = std::max<size_t>(room * 2, 4096)) {

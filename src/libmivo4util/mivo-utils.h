@@ -20,6 +20,9 @@
 // The content of a regular file, read rather than mapped, so it may shrink meanwhile. Sets errno.
 [[nodiscard]] std::optional<std::string> mivo_read_regular_file(const char* filename);
 
+// The same for a file already open, whose status is given.
+[[nodiscard]] std::optional<std::string> mivo_read_open_file(const glue::Fd& file, const struct stat& status);
+
 const char* mivo_get_homedir();
 
 // The library's own folder: $MIVO4HOME, else ".mivo4" in the home folder.

@@ -19,10 +19,7 @@ class OstranelSendtoArchive {
   void keep() { kept_ = true; }
 
  private:
-  bool make_folders();
-
   std::string folder_;
-  std::string links_folder_;
   std::string file_name_;
   bool kept_ = false;
 };

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "program.h"
@@ -43,6 +44,26 @@ TEST(Dialogs, PropertiesRenameAFileMakeItAProgramAndGoWithIt) {
   unlink("final.sh");
   await_folder("work");
   EXPECT_THAT(titles(), ElementsAre("work - File Manager"));
+}
+
+// Looking at a launcher writes nothing and trusts nothing, even where a value is longer than an entry holds.
+TEST(Dialogs, PropertiesOfALauncherChangeNothingUnlessEdited) {
+  const std::string command = "probe '" + std::string(70000, 'x') + "'";
+  const std::string content = "[Desktop Entry]\nType=Application\nName=Probe\nExec=" + command + "\n";
+  test::write_file("probe.desktop", content, 0644);
+  Program program;
+  await_folder("work");
+  program.press("ctrl+a alt+Return");
+  await_window("Probe - Properties");
+  program.press("ctrl+Next ctrl+Next ctrl+Next");  // the launcher's own page
+  program.press("Tab Tab Tab Tab Tab Tab Tab Tab Escape");
+  ASSERT_TRUE(test::run_until([] { return titles().size() == 1; }));
+  program.rest();
+  EXPECT_EQ(test::read_file("probe.desktop").size(), content.size());
+  EXPECT_TRUE(test::read_file("probe.desktop") == content);
+  struct stat status {};
+  ASSERT_EQ(stat("probe.desktop", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
 }
 
 TEST(Dialogs, SettingsOutliveTheProgram) {

@@ -5,9 +5,14 @@
 namespace e2e {
 namespace {
 
-TEST(SendByMail, AFolderGoesZippedToTheMailReader) {
+// A folder as a downloaded archive may unpack it: links inside lead to the user's secrets. Only what the
+// user selected is followed; a link inside travels as a link, and what it leads to stays at home.
+TEST(SendByMail, AFolderGoesZippedToTheMailReaderWithItsLinksAsLinks) {
   test::write_file("docs/a.txt", "first");
   test::write_file("docs/sub/b.txt", "second");
+  const std::string key = test::write_file(test::home(".ssh/id_rsa"), "PRIVATE KEY", 0600);
+  test::make_link("docs/key", key);
+  test::make_link("docs/etc", test::home(".ssh"));
   const std::string mailer = test::write_file(
       test::home("mailer"),
       "#!/bin/sh\nprintf %s \"$1\" >\"$HOME/part\" && mv \"$HOME/part\" \"$HOME/mail\"\n", 0755);
@@ -23,8 +28,14 @@ TEST(SendByMail, AFolderGoesZippedToTheMailReader) {
   ASSERT_THAT(uri,
               testing::MatchesRegex("mailto:\\?attach=file:///tmp/ostranel-sendto-email\\.[^/]*/docs\\.zip"));
   const std::string archive = uri.substr(strlen("mailto:?attach=file://"));
-  for (const auto& [member, content] : {std::pair{"docs/a.txt", "first"}, {"docs/sub/b.txt", "second"}})
+  const std::string entries = test::run({"unzip", "-Z", archive}).out;
+  EXPECT_THAT(entries, testing::ContainsRegex("\nl[-rwx]{9} .* docs/key\n"));
+  EXPECT_THAT(entries, testing::ContainsRegex("\nl[-rwx]{9} .* docs/etc\n"));
+  EXPECT_THAT(entries, testing::Not(testing::HasSubstr("id_rsa")));
+  for (const auto& [member, content] :
+       {std::pair{"docs/a.txt", "first"}, {"docs/sub/b.txt", "second"}, {"docs/key", key.c_str()}})
     EXPECT_EQ(test::run({"unzip", "-p", archive, member}).out, content);
+  EXPECT_THAT(test::read_file(archive), testing::Not(testing::HasSubstr("PRIVATE KEY")));
   std::filesystem::remove_all(std::filesystem::path(archive).parent_path());
 }
 

@@ -27,6 +27,25 @@ TEST(Views, EachOneOpensFoldersAndFiles) {
   }
 }
 
+// In a folder that everybody may write to, a listing file that somebody else left there is no listing.
+TEST(Views, ASharedFolderIsListedFromItselfWhateverAStrangerLeftInIt) {
+  constexpr uid_t kFolderOwner = 4243;
+  constexpr uid_t kStranger = 4242;
+  test::write_file("shared/my-report.odt", "mine");
+  const std::string index = test::write_file("shared/this-directory-raw-index", "invented.txt\n");
+  ASSERT_EQ(lchown(index.c_str(), kStranger, kStranger), 0);
+  ASSERT_EQ(lchown(test::path("shared").c_str(), kFolderOwner, kFolderOwner), 0);
+  ASSERT_EQ(chmod(test::path("shared").c_str(), 01777), 0);
+
+  Program program({"shared"});
+  await_folder("shared");
+  program.press("ctrl+a ctrl+c");
+  const test::Output copied = test::run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
+  EXPECT_THAT(
+      glue::split(copied.out, "\n"),
+      testing::UnorderedElementsAre("file://" + test::path("shared/my-report.odt"), "file://" + index));
+}
+
 Window move_window(std::string_view folder, int x) {
   test::xdotool({"windowmove", await_folder(folder).id, std::to_string(x), "40"});
   EXPECT_TRUE(test::run_until([&] { return std::abs(await_folder(folder).area.x - x) < 10; }));

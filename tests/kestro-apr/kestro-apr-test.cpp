@@ -111,6 +111,18 @@ TEST_F(PropertyPages, ACommandWrittenHereIsTrusted) {
   EXPECT_EQ(mode(), 0744u);
 }
 
+// An entry holds fewer characters than a launcher may have: such a value is only shown, and stays whole.
+TEST_F(PropertyPages, AValueLongerThanAnEntryHoldsIsShownReadOnly) {
+  const std::string command = "probe '" + std::string(70000, 'x') + "'";
+  test::write_file("app.desktop", "[Desktop Entry]\nExec=" + command + "\n");
+  open("app.desktop");
+  EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(entry(1))));
+  gtk_widget_activate(GTK_WIDGET(entry(1)));
+  gtk_entry_set_text(entry(3), "a comment");
+  gtk_widget_activate(GTK_WIDGET(entry(3)));
+  EXPECT_TRUE(test::read_file("app.desktop") == "[Desktop Entry]\nExec=" + command + "\nComment=a comment\n");
+}
+
 // A launcher that the user may write is saved also where no file can be put beside it.
 TEST_F(PropertyPages, ALauncherInALockedFolderIsWrittenInPlaceAndAFailureKeepsIt) {
   const std::string content = "[Desktop Entry]\nExec=run\n";

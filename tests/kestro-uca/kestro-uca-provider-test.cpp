@@ -183,7 +183,7 @@ TEST_F(CustomActionsMenu, AnItemFollowsItsRowAndDoesNothingOnceThatIsDeleted) {
 }
 
 TEST_F(CustomActionsMenu, AFailureIsShownEvenWhenTheWindowIsGone) {
-  add_action(model.get(), {.name = "Idle", .types = kAllTypes});
+  add_action(model.get(), {.name = "_Idle", .types = kAllTypes});
   const auto actions = file_actions();
   close_window();
   const std::string message = test::message_from([&] { gtk_action_activate(actions.at(0).get()); });

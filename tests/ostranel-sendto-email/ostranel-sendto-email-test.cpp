@@ -49,9 +49,9 @@ class SendToEmail : public test::VfsTest {
     return names;
   }
 
-  // The temporary folder in which a stand-in for zip has run.
+  // The temporary folder of the archive that a stand-in for zip was asked to make.
   static std::string folder_of_zip() {
-    return std::filesystem::path(test::read_file(test::home("zip-folder"))).parent_path();
+    return std::filesystem::path(test::read_file(test::home("zip-archive"))).parent_path();
   }
 
   std::string said;
@@ -89,15 +89,24 @@ TEST_F(SendToEmail, AttachesEveryFileWhateverItsName) {
   EXPECT_EQ(attachments(), files);
 }
 
+// What the user selected is followed, links among them too; a link inside a folder is packed as a link.
 TEST_F(SendToEmail, ZipsWithoutTouchingTheOriginals) {
   test::write_file("x/-m", "an option?");
   test::write_file("x/x.zip", "the user's own");
   test::write_file("x/sub/file", "inside");
-  EXPECT_EQ(send({"x/-m", "x/x.zip", "x/sub"}), 0);
+  test::make_link("x/sub/up", "..");
+  test::write_file("elsewhere/notes.txt", "noted");
+  test::make_link("x/notes", "../elsewhere/notes.txt");
+  test::write_file("other/more", "more");
+  EXPECT_EQ(send({"x/-m", "x/x.zip", "x/sub", "x/notes", "other/more"}), 0);
 
   const auto attached = attachments();
   ASSERT_THAT(attached, ElementsAre(testing::MatchesRegex("/tmp/ostranel-sendto-email\\.[^/]*/x\\.zip")));
-  EXPECT_EQ(test::run({"unzip", "-Z1", attached[0]}).out, "-m\nx.zip\nsub/\nsub/file\n");
+  EXPECT_THAT(
+      glue::split(test::run({"unzip", "-Z1", attached[0]}).out, "\n"),
+      testing::UnorderedElementsAre("-m", "x.zip", "sub/", "sub/file", "sub/up", "notes.txt", "more", ""));
+  EXPECT_THAT(test::run({"unzip", "-Z", attached[0], "sub/up"}).out, testing::StartsWith("l"));
+  EXPECT_EQ(test::run({"unzip", "-p", attached[0], "notes.txt"}).out, "noted");
   EXPECT_EQ(test::read_file("x/x.zip") + test::read_file("x/sub/file"), "the user's owninside");
   std::filesystem::remove(attached[0]);
   EXPECT_TRUE(std::filesystem::remove(std::filesystem::path(attached[0]).parent_path()))
@@ -110,7 +119,7 @@ TEST_F(SendToEmail, EveryFailureIsShownAndLeavesNothingBehind) {
   for (auto [status, message] :
        {std::pair{"12", "Failed to compress 1 file.\nZIP command terminated with error 3072."},
         {"0", "Failed to compose new email.\nThere is no application"}}) {
-    install("zip", std::string("pwd >\"$HOME/zip-folder\"; exit ") + status);
+    install("zip", std::string("printf %s \"$4\" >\"$HOME/zip-archive\"; exit ") + status);
     const auto user = answer("Close");
     EXPECT_EQ(send({"folder"}), 0);
     EXPECT_THAT(said, HasSubstr(message));
@@ -121,9 +130,11 @@ TEST_F(SendToEmail, EveryFailureIsShownAndLeavesNothingBehind) {
 
 TEST_F(SendToEmail, CancellingStopsZipAndSendsNothing) {
   test::make_folder("folder");
-  install("zip", "ulimit -c 0; pwd >\"$HOME/part\"; mv \"$HOME/part\" \"$HOME/zip-folder\"; exec sleep 1000");
+  install("zip",
+          "ulimit -c 0; printf %s \"$4\" >\"$HOME/part\"; mv \"$HOME/part\" \"$HOME/zip-archive\"; exec "
+          "sleep 1000");
   const auto dialog = [] { return test::find_window("Compressing files..."); };
-  const auto user = test::when([&] { return dialog() && test::exists(test::home("zip-folder")); },
+  const auto user = test::when([&] { return dialog() && test::exists(test::home("zip-archive")); },
                                [&] { gtk_dialog_response(GTK_DIALOG(dialog()), GTK_RESPONSE_CANCEL); });
   EXPECT_EQ(send({"folder"}), 0);
   EXPECT_FALSE(test::exists(folder_of_zip()) || test::exists(test::home("mail")));

@@ -1,5 +1,6 @@
 #include "kestro-vfs/io/kestro-vfs-io-local.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 
@@ -151,12 +152,27 @@ class InfoBuilder {
   std::unordered_map<const KestroVfsMimeInfo*, bool> programs_;  // the types are kept alive by their records
 };
 
+// The listing file's content, when the user or the folder's owner made it. In a folder that others may
+// write to, a stranger's listing would hide the user's files and show invented ones.
+std::optional<std::string> read_trusted_listing_file(const std::string& folder_name) {
+  constexpr const char* kListingFile = "this-directory-raw-index";
+  const glue::Fd folder(open(folder_name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat folder_status, status;
+  // Look before opening, since that alone can set a device going.
+  if (!folder || fstat(folder.get(), &folder_status) != 0 ||
+      fstatat(folder.get(), kListingFile, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+    return std::nullopt;
+  const glue::Fd file(
+      openat(folder.get(), kListingFile, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      (status.st_uid != getuid() && status.st_uid != folder_status.st_uid))
+    return std::nullopt;
+  return mivo_read_open_file(file, status);
+}
+
 // The entries that the folder's listing file names, one to a line, with a final "/" for a folder.
 std::optional<KestroVfsPathList> read_listing_file(KestroVfsPath* folder, const std::string& folder_name) {
-  const std::string filename = folder_name + "/this-directory-raw-index";
-  struct stat status;
-  if (lstat(filename.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  const auto content = mivo_read_regular_file(filename.c_str());
+  const auto content = read_trusted_listing_file(folder_name);
   if (!content) return std::nullopt;
 
   KestroVfsPathList entries;

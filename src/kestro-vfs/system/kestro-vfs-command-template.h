@@ -2,8 +2,9 @@
 //
 // The expander follows the template's own quoting: %f, "%f" and '%f' all give the bare value. Where the
 // code stands in a command line that is read a second time (sh -c 'cat %f', xterm -e "vi %f", backquotes),
-// the value is quoted for that reader as well. Where no quoting is safe (${...}, $((...)), $'...', a
-// here-document), the expansion fails with G_SHELL_ERROR_BAD_QUOTING.
+// the value is quoted for that reader as well. Where no quoting is safe (${...}, $((...)), a here-document,
+// and anywhere after $'...', whose end depends on the shell that reads it), the expansion fails with
+// G_SHELL_ERROR_BAD_QUOTING.
 //
 // "%%" is a percent sign, and so is a "%" at the very end.
 #pragma once

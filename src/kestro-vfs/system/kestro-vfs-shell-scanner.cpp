@@ -75,7 +75,8 @@ KestroVfsShellScanner::KestroVfsShellScanner(Reader reader, std::string_view lin
 
 KestroVfsShellScanner::Place KestroVfsShellScanner::place() const {
   const auto unquotable = [](const Level& level) { return level.unquotable; };
-  if (in_here_document_ || std::any_of(levels_.begin(), levels_.end(), unquotable)) return Place::kUnquotable;
+  if (in_here_document_ || ends_disputed_ || std::any_of(levels_.begin(), levels_.end(), unquotable))
+    return Place::kUnquotable;
   return levels_.back().quoting;
 }
 
@@ -167,7 +168,9 @@ bool KestroVfsShellScanner::read_substitution(char c, bool directly_after_dollar
   } else if (directly_after_dollar && c == '[') {
     open_level(']', true);
   } else if (directly_after_dollar && c == '\'' && bare) {
+    // Some shells take a backslash in it for an escape, others read a plain single quote after a "$".
     open_level('\'', true);
+    ends_disputed_ = true;
   } else {
     return false;
   }

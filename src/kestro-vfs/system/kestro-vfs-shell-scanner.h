@@ -17,7 +17,7 @@ class KestroVfsShellScanner {
     kSingleQuotes,
     kDoubleQuotes,
     kComment,
-    kUnquotable,  // ${...}, $((...)), $'...' or a here-document
+    kUnquotable,  // ${...}, $((...)), a here-document, or anywhere after $'...'
   };
 
   KestroVfsShellScanner(Reader reader, std::string_view line);
@@ -70,4 +70,5 @@ class KestroVfsShellScanner {
   bool after_dollar_ = false;
   bool here_document_announced_ = false;
   bool in_here_document_ = false;  // its end is not looked for
+  bool ends_disputed_ = false;     // shells disagree on where a quoted text has ended
 };

@@ -39,7 +39,8 @@ struct KestroPropertiesDialog {
     glue::Ref<KestroVfsVolumeManager> volumes = kestro_vfs_volume_manager_get_default();
     glue::Ref<KestroIconFactory> icons;  // held, so that it can finish a thumbnail
     std::vector<glue::Ref<GtkWidget>> extension_pages;
-    std::string shown_name;  // the entry differs from it only by the user's typing
+    std::string shown_name;     // the entry differs from it only by the user's typing
+    bool name_is_whole = true;  // else the entry could hold only the start of the name, and shows just that
     glue::Source rename_idle;
 
     GtkWidget* notebook = nullptr;
@@ -113,6 +114,8 @@ void reset_name(Self* self) {
   auto& s = self->state;
   s.shown_name = kestro_file_get_display_name(s.file.get());
   gtk_entry_set_text(GTK_ENTRY(s.name_entry), s.shown_name.c_str());  // the same text keeps its selection
+  s.name_is_whole = s.shown_name == gtk_entry_get_text(GTK_ENTRY(s.name_entry));
+  s.shown_name = gtk_entry_get_text(GTK_ENTRY(s.name_entry));
 }
 
 void offer_name_for_editing(Self* self) {
@@ -155,9 +158,10 @@ void refresh(Self* self) {
   gtk_window_set_title(GTK_WINDOW(self),
                        glue::format(_("%s - Properties"), kestro_file_get_display_name(file)).c_str());
   show_icon(self, file);
-  gtk_editable_set_editable(GTK_EDITABLE(s.name_entry),
-                            !kestro_file_is_root(file) && kestro_file_parent_is_writable(file));
   if (!name_is_edited(self)) reset_name(self);
+  gtk_editable_set_editable(GTK_EDITABLE(s.name_entry), !kestro_file_is_root(file) &&
+                                                            kestro_file_parent_is_writable(file) &&
+                                                            s.name_is_whole);
 
   gtk_widget_set_tooltip_text(s.kind_box, kestro_vfs_mime_info_get_name(kestro_file_get_mime_info(file)));
   gtk_widget_set_visible(s.chooser_button, kestro_file_is_regular(file) && !kestro_file_is_executable(file));
@@ -198,7 +202,9 @@ gboolean reload(Self* self) {
 
 void commit_name(Self* self) {
   const auto& s = self->state;
-  if (!s.file || !gtk_widget_get_sensitive(s.name_entry) || !name_is_edited(self)) return;
+  if (!s.file || !gtk_widget_get_sensitive(s.name_entry) ||
+      !gtk_editable_get_editable(GTK_EDITABLE(s.name_entry)) || !name_is_edited(self))
+    return;
   const std::string old_name = kestro_file_get_display_name(s.file.get());
   const std::string new_name = gtk_entry_get_text(GTK_ENTRY(s.name_entry));
 

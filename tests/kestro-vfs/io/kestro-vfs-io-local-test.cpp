@@ -121,4 +121,31 @@ TEST_F(LocalInfo, AListingFileStandsInForTheEntries) {
   EXPECT_THAT(listing("sub", true), UnorderedElementsAre("this-directory-raw-index inode/fifo 777 rw?"));
 }
 
+// Only the user and the folder's owner can speak for a folder; a listing file of anybody else is a file.
+TEST_F(LocalInfo, AListingFileCountsOnlyFromTheUserOrTheFoldersOwner) {
+  constexpr uid_t kOwner = 4243;
+  constexpr uid_t kStranger = 4242;
+  const std::tuple<const char*, uid_t, uid_t, bool> cases[] = {
+      {"mine", getuid(), getuid(), true},
+      {"owners", kOwner, kOwner, true},
+      {"mine-with-a-strangers", getuid(), kStranger, false},
+      {"shared-with-a-strangers", kOwner, kStranger, false},
+  };
+  for (const auto& [folder, folder_owner, listing_owner, counts] : cases) {
+    test::write_file(std::string(folder) + "/real.txt");
+    const std::string index =
+        test::write_file(std::string(folder) + "/this-directory-raw-index", "ghost.txt\n");
+    ASSERT_EQ(lchown(index.c_str(), listing_owner, listing_owner), 0);
+    ASSERT_EQ(lchown(test::path(folder).c_str(), folder_owner, folder_owner), 0);
+    ASSERT_EQ(chmod(test::path(folder).c_str(), 01777), 0);
+    if (counts)
+      EXPECT_THAT(listing(folder, true), UnorderedElementsAre("ghost.txt text/plain 777 rw?")) << folder;
+    else
+      EXPECT_THAT(listing(folder, true),
+                  UnorderedElementsAre("real.txt text/plain 777 rw?",
+                                       "this-directory-raw-index application/octet-stream 777 rw?"))
+          << folder;
+  }
+}
+
 }  // namespace

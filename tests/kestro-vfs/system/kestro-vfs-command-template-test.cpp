@@ -81,7 +81,8 @@ TEST(CommandTemplate, ListsAreSeparateArgumentsExceptInsideText) {
 }
 
 TEST(CommandTemplate, RefusesPlacesThatCannotBeQuoted) {
-  for (const char* text : {R"(echo "${x:-"%f"}")", "echo $((%f))", "echo $'%f'", "cat <<E\n%f\nE"}) {
+  for (const char* text : {R"(echo "${x:-"%f"}")", "echo $((%f))", "echo $'%f'", R"(probe $'it\'s' %f)",
+                           R"(sh -c "echo \$'x' %f")", "cat <<E\n%f\nE"}) {
     glue::Error error;
     EXPECT_EQ(expand(text, KESTRO_VFS_COMMAND_SYNTAX_SHELL, {"a"}, error.out()), std::nullopt) << text;
     EXPECT_TRUE(error.matches(G_SHELL_ERROR, G_SHELL_ERROR_BAD_QUOTING));

@@ -85,6 +85,17 @@ TEST_F(PropertiesDialog, TypingReplacesTheStemAndRenamesOnce) {
   EXPECT_THAT(test::list_folder("."), ElementsAre(".hiddenx", "x", "x.gz"));
 }
 
+// An entry holds fewer characters than a launcher's name may have: what it shows of such a name is no edit.
+TEST_F(PropertiesDialog, ANameLongerThanTheEntryHoldsIsOnlyShown) {
+  const std::string content = "[Desktop Entry]\nName=" + std::string(70000, 'n') + "\nExec=run\n";
+  test::write_file("app.desktop", content);
+  open("app.desktop");
+  EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(entry())));
+  test::press_keys("Return Tab");
+  test::settle();
+  EXPECT_TRUE(test::read_file("app.desktop") == content);
+}
+
 // A quick click takes the focus from the name and closes the dialog before the main loop is idle.
 TEST_F(PropertiesDialog, ANameTypedBeforeClosingIsKept) {
   test::write_file("old.txt");
