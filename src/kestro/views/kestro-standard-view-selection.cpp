@@ -1,5 +1,7 @@
 // The selection as a list of files. Taking it over from the child costs as much as the selection is long,
 // so that happens once for a whole batch of changes.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "kestro/views/kestro-standard-view-private.h"
@@ -42,12 +44,56 @@ void release_hold_for_row(Self* self) {
     selection.catch_up = glue::idle(G_PRIORITY_HIGH, [self] { take_over_selection(self); });
 }
 
-// The child has not heard of the deletion yet.
+// A rename by another program reaches the folder as a deletion followed at once by a creation.
+constexpr guint kRenameWindow = 1000;
+
+// The record of a file found by name is lazy, so its identity is read from the disk.
+std::optional<std::pair<guint64, guint64>> identity_on_disk(KestroFile* file) {
+  struct stat status;
+  if (lstat(kestro_vfs_path_dup_string(kestro_file_get_path(file)).c_str(), &status) != 0)
+    return std::nullopt;
+  return std::pair<guint64, guint64>(status.st_dev, status.st_ino);
+}
+
+void follow_renamed(Self* self, GtkTreePath* path) {
+  auto& selection = self->state.selection;
+  KestroFile* file = file_at(self, path);
+  const auto identity = file ? identity_on_disk(file) : std::nullopt;
+  const auto found = identity ? std::ranges::find(selection.vanished, *identity) : selection.vanished.end();
+  if (found == selection.vanished.end()) return;
+  selection.vanished.erase(found);
+  slots(self)->select_path(self, path);
+}
+
+void note_vanished(Self* self, KestroFile* file) {
+  auto& selection = self->state.selection;
+  const KestroVfsInfo* info = kestro_file_peek_info(file);
+  if (!info || info->inode == 0) return;
+  selection.vanished.emplace_back(info->device, info->inode);
+  if (!selection.row_inserted)
+    selection.row_inserted = glue::connect_after(self->state.model.get(), "row-inserted",
+                                                 [self](GtkTreePath* path) { follow_renamed(self, path); });
+  selection.forget_vanished = glue::timeout(G_PRIORITY_DEFAULT, kRenameWindow, [&selection] {
+    selection.vanished.clear();
+    selection.row_inserted.reset();
+  });
+}
+
+// The child has not heard of the deletion yet. Only the user's own deletions move the selection; a file
+// that another program takes away leaves it, so that nothing is selected that the user never chose.
 void before_row_deleted(Self* self, GtkTreePath* path) {
   auto& selection = self->state.selection;
   ++selection.holds;
-  if (selection.rows_left > 0 && slots(self)->path_is_selected(self, path) && --selection.rows_left == 0)
+  if (selection.rows_left == 0 || !slots(self)->path_is_selected(self, path)) return;
+  --selection.rows_left;
+  KestroFile* file = kestro_list_model_get_deleted_file(self->state.model.get());
+  if (!file) return;
+  if (!selection.deleting.contains(file)) {
+    note_vanished(self, file);
+  } else if (selection.rows_left == 0) {
     selection.row_after_delete = std::max(row_of_path(path) - 1, 0);
+    forget_deletions(self);
+  }
 }
 
 void after_row_deleted(Self* self) {
@@ -91,6 +137,19 @@ void watch_rows(Self* self) {
 const KestroFileList& selected_files(Self* self) {
   take_over_selection(self);
   return self->state.selection.files;
+}
+
+void note_deletion(Self* self, const KestroFileList& files) {
+  auto& selection = self->state.selection;
+  forget_deletions(self);
+  selection.deleting_files = files;
+  for (const auto& file : files) selection.deleting.insert(file.get());
+}
+
+void forget_deletions(Self* self) {
+  auto& selection = self->state.selection;
+  selection.deleting.clear();
+  selection.deleting_files.clear();
 }
 
 void pin_selection(Self* self) {
