@@ -16,7 +16,7 @@ namespace {
 template <typename Info>
 auto plain_fields(Info* info) {
   return std::tie(info->type, info->mode, info->flags, info->uid, info->gid, info->size, info->atime,
-                  info->mtime, info->ctime, info->device, info->inode, info->mime_info);
+                  info->mtime, info->ctime, info->device, info->mime_info);
 }
 
 KestroVfsInfo::Texts& texts_of(KestroVfsInfo* info) {

@@ -21,7 +21,6 @@ struct KestroVfsInfo {
   time_t mtime = 0;
   time_t ctime = 0;
   guint64 device = 0;
-  guint64 inode = 0;  // with the device, which file this is under whatever name; 0 in a lazy record
   glue::Ref<KestroVfsMimeInfo> mime_info;
   glue::Ref<KestroVfsPath> path;
   const char* custom_icon = nullptr;   // of a launcher or a root, or null

@@ -54,7 +54,6 @@ void take_status(KestroVfsInfo* info, const struct stat& status) {
   info->mtime = status.st_mtime;
   info->ctime = status.st_ctime;
   info->device = status.st_dev;
-  info->inode = status.st_ino;
 }
 
 void take_hint(KestroVfsInfo* info, KestroVfsFileType hint) {

@@ -3,9 +3,11 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "glue/glue.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro/model/kestro-icon-factory.h"
 #include "kestro/model/kestro-list-model.h"
 #include "kestro/model/kestro-preferences.h"
@@ -39,9 +41,10 @@ struct KestroStandardView {
     // What the user deletes from this view. Only their going moves the selection to the row before.
     std::unordered_set<KestroFile*> deleting;
     KestroFileList deleting_files;  // keeps the keys above alive
-    // Selected files that some other program took away, by device and inode, for a moment: one that
-    // comes back under another name was renamed, and stays selected.
-    std::vector<std::pair<guint64, guint64>> vanished;
+    // Which files the rows of a small selection show, and those of them that some other program took
+    // away a moment ago: one that comes back under another name was renamed, and stays selected.
+    std::unordered_map<const KestroFile*, KestroVfsOsIdentity> identities;
+    std::vector<KestroVfsOsIdentity> vanished;
     glue::Connection row_inserted;
     glue::Source forget_vanished;
   };

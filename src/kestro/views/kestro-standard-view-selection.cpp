@@ -1,7 +1,5 @@
 // The selection as a list of files. Taking it over from the child costs as much as the selection is long,
 // so that happens once for a whole batch of changes.
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "kestro/views/kestro-standard-view-private.h"
@@ -11,6 +9,49 @@ namespace standard_view {
 namespace {
 
 using Self = KestroStandardView;
+
+// A rename by another program reaches the folder as a deletion followed at once by a creation.
+constexpr guint kRenameWindow = 1000;
+
+// Identities cost a system call each, so only a selection that the user could have picked by hand has
+// them: a larger one that loses a file to a rename loses it from the selection.
+constexpr size_t kFollowedFiles = 256;
+
+std::optional<KestroVfsOsIdentity> identity_of(KestroFile* file) {
+  return kestro_vfs_os_identity(kestro_vfs_path_dup_string(kestro_file_get_path(file)));
+}
+
+void read_identities(Self* self) {
+  auto& selection = self->state.selection;
+  selection.identities.clear();
+  if (selection.files.size() > kFollowedFiles) return;
+  for (const auto& file : selection.files)
+    if (const auto identity = identity_of(file.get())) selection.identities.emplace(file.get(), *identity);
+}
+
+void follow_renamed(Self* self, GtkTreePath* path) {
+  auto& selection = self->state.selection;
+  KestroFile* file = file_at(self, path);
+  const auto identity = file ? identity_of(file) : std::nullopt;
+  const auto found = identity ? std::ranges::find(selection.vanished, *identity) : selection.vanished.end();
+  if (found == selection.vanished.end()) return;
+  selection.vanished.erase(found);
+  slots(self)->select_path(self, path);
+}
+
+void note_vanished(Self* self, KestroFile* file) {
+  auto& selection = self->state.selection;
+  const auto identity = selection.identities.find(file);
+  if (identity == selection.identities.end()) return;
+  selection.vanished.push_back(identity->second);
+  if (!selection.row_inserted)
+    selection.row_inserted = glue::connect_after(self->state.model.get(), "row-inserted",
+                                                 [self](GtkTreePath* path) { follow_renamed(self, path); });
+  selection.forget_vanished = glue::timeout(G_PRIORITY_DEFAULT, kRenameWindow, [&selection] {
+    selection.vanished.clear();
+    selection.row_inserted.reset();
+  });
+}
 
 void take_over_selection(Self* self) {
   auto& s = self->state;
@@ -30,6 +71,7 @@ void take_over_selection(Self* self) {
   }
   s.selection.files.swap(files);
   s.selection.rows_left = s.selection.files.size();
+  read_identities(self);
 
   update_actions(self);
   forget_statusbar_text(self);
@@ -42,41 +84,6 @@ void release_hold_for_row(Self* self) {
   --selection.holds;
   if (selection.stale && !selection.catch_up)
     selection.catch_up = glue::idle(G_PRIORITY_HIGH, [self] { take_over_selection(self); });
-}
-
-// A rename by another program reaches the folder as a deletion followed at once by a creation.
-constexpr guint kRenameWindow = 1000;
-
-// The record of a file found by name is lazy, so its identity is read from the disk.
-std::optional<std::pair<guint64, guint64>> identity_on_disk(KestroFile* file) {
-  struct stat status;
-  if (lstat(kestro_vfs_path_dup_string(kestro_file_get_path(file)).c_str(), &status) != 0)
-    return std::nullopt;
-  return std::pair<guint64, guint64>(status.st_dev, status.st_ino);
-}
-
-void follow_renamed(Self* self, GtkTreePath* path) {
-  auto& selection = self->state.selection;
-  KestroFile* file = file_at(self, path);
-  const auto identity = file ? identity_on_disk(file) : std::nullopt;
-  const auto found = identity ? std::ranges::find(selection.vanished, *identity) : selection.vanished.end();
-  if (found == selection.vanished.end()) return;
-  selection.vanished.erase(found);
-  slots(self)->select_path(self, path);
-}
-
-void note_vanished(Self* self, KestroFile* file) {
-  auto& selection = self->state.selection;
-  const KestroVfsInfo* info = kestro_file_peek_info(file);
-  if (!info || info->inode == 0) return;
-  selection.vanished.emplace_back(info->device, info->inode);
-  if (!selection.row_inserted)
-    selection.row_inserted = glue::connect_after(self->state.model.get(), "row-inserted",
-                                                 [self](GtkTreePath* path) { follow_renamed(self, path); });
-  selection.forget_vanished = glue::timeout(G_PRIORITY_DEFAULT, kRenameWindow, [&selection] {
-    selection.vanished.clear();
-    selection.row_inserted.reset();
-  });
 }
 
 // The child has not heard of the deletion yet. Only the user's own deletions move the selection; a file
