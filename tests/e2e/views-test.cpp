@@ -68,6 +68,20 @@ TEST(Views, AFileIsDraggedFromOneWindowIntoAnother) {
   EXPECT_TRUE(disappears("from/letter")) << "within one file system, a drag moves";
 }
 
+TEST(Views, ADragBetweenTwoInvocationsMovesTheUsersOwnFile) {
+  test::write_file("from/letter", "dear reader");
+  test::make_folder("to");
+  write_preferences({"LastSidePane=void", "LastView=KestroDetailsView", "LastWindowWidth=500"});
+  Program first({"from"});
+  const Window source = move_window("from", 10);
+  Program second({"to"});
+  const Window target = move_window("to", 700);
+
+  first.drag(source, {60, 108}, target, {200, 300});
+  EXPECT_TRUE(comes_to_hold("to/letter", "dear reader"));
+  EXPECT_TRUE(disappears("from/letter")) << "the file decides, not the process that shows it";
+}
+
 TEST(Views, ALauncherFromElsewhereRunsOnlyWhenTheUserSaysSo) {
   test::write_file("got/fetch.desktop", test::recorder_entry("fetch"));
   write_preferences({"LastSidePane=void", "LastView=KestroDetailsView"});

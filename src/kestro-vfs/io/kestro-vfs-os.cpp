@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <climits>
@@ -125,6 +126,25 @@ int kestro_vfs_os_why_kept_at(int folder, const char* name, const KestroVfsOsRem
 
 int kestro_vfs_os_why_kept_at(int folder, const char* name) {
   return kestro_vfs_os_why_kept_at(folder, name, kestro_vfs_os_removal_rule(folder));
+}
+
+std::optional<KestroVfsOsIdentity> kestro_vfs_os_identity_at(int folder, const char* name) {
+  struct statx status;
+  if (statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &status) != 0 ||
+      !(status.stx_mask & STATX_BTIME))
+    return std::nullopt;
+  return KestroVfsOsIdentity{
+      makedev(status.stx_dev_major, status.stx_dev_minor), status.stx_ino,
+      status.stx_btime.tv_sec * G_GINT64_CONSTANT(1000000000) + status.stx_btime.tv_nsec};
+}
+
+std::optional<KestroVfsOsIdentity> kestro_vfs_os_identity(const std::string& absolute_name) {
+  std::optional<KestroVfsOsIdentity> identity;
+  (void)kestro_vfs_os_at(absolute_name, [&](int folder, const char* name) {
+    identity = kestro_vfs_os_identity_at(folder, name);
+    return 0;
+  });
+  return identity;
 }
 
 bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target) {

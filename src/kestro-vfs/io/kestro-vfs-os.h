@@ -34,6 +34,18 @@ KestroVfsOsRemovalRule kestro_vfs_os_removal_rule(int folder);
 int kestro_vfs_os_why_kept_at(int folder, const char* name, const KestroVfsOsRemovalRule& rule);
 int kestro_vfs_os_why_kept_at(int folder, const char* name);
 
+// Which file a name leads to, however it is renamed: device, inode and the time of its making, since a
+// freed inode is soon given to a new file. Empty when the name leads nowhere, or the file system keeps no
+// such time.
+struct KestroVfsOsIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  gint64 born = 0;  // in nanoseconds
+  bool operator==(const KestroVfsOsIdentity&) const = default;
+};
+std::optional<KestroVfsOsIdentity> kestro_vfs_os_identity(const std::string& absolute_name);
+std::optional<KestroVfsOsIdentity> kestro_vfs_os_identity_at(int folder, const char* name);
+
 // Renames, but fails with EEXIST rather than replace anything, be it a dangling link. Sets errno.
 [[nodiscard]] bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target);
 [[nodiscard]] bool kestro_vfs_os_rename_no_replace_at(int from_folder, const char* from, int to_folder,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "glue/glue.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro/model/kestro-file-private.h"
 
 namespace {
@@ -20,15 +21,38 @@ bool folder_refuses(const KestroVfsPath* folder, const KestroVfsPath* path) {
          kestro_vfs_path_is_ancestor(folder, path);
 }
 
-// The user's own files move within a device, and so does whatever comes from the trash.
+// Files move within a device when the user may take them from where they are, and so does whatever comes
+// from the trash. This is read from the disk, since a drag may come from another process, which has files
+// of its own.
 bool suggests_move(KestroFile* folder, const KestroVfsPathList& paths) {
-  const guint64 device = kestro_file_get_info(folder)->device;
+  struct stat target;
+  if (kestro_vfs_os_at(kestro_vfs_path_dup_string(kestro_file_get_path(folder)),
+                       [&](int at, const char* name) { return fstatat(at, name, &target, 0); }) != 0)
+    return false;
+
+  // A selection comes mostly from one folder, whose rule is read once.
+  const KestroVfsPath* open_path = nullptr;
+  glue::Fd open_folder;
+  KestroVfsOsRemovalRule rule;
   for (size_t i = 0; i < std::min(paths.size(), kPathsToGuessFrom); ++i) {
-    if (kestro_vfs_path_is_trash(paths[i].get())) break;
-    KestroFile* file = kestro_file_cache_lookup(paths[i].get());
-    if (!file) return false;
-    const KestroVfsInfo* info = kestro_file_get_info(file);
-    if (kestro_file_is_lazy(file) || info->device != device || info->uid != geteuid()) return false;
+    const KestroVfsPath* path = paths[i].get();
+    if (kestro_vfs_path_is_trash(path)) break;
+    const KestroVfsPath* parent = kestro_vfs_path_get_parent(path);
+    if (!kestro_vfs_path_is_local(path) || !parent) return false;
+    if (!open_path || !kestro_vfs_path_equal(open_path, parent)) {
+      open_folder =
+          glue::Fd(kestro_vfs_os_at(kestro_vfs_path_dup_string(parent), [](int at, const char* name) {
+            return openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+          }));
+      if (!open_folder) return false;
+      open_path = parent;
+      rule = kestro_vfs_os_removal_rule(open_folder.get());
+    }
+    const char* name = kestro_vfs_path_get_name(path);
+    struct stat status;
+    if (fstatat(open_folder.get(), name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        status.st_dev != target.st_dev || kestro_vfs_os_why_kept_at(open_folder.get(), name, rule) != 0)
+      return false;
   }
   return true;
 }

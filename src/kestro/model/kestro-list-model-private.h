@@ -19,6 +19,7 @@ struct KestroListModel {
     KestroDateStyle date_style = KESTRO_DATE_STYLE_SIMPLE;
     bool show_hidden = false;
     glue::Weak<GtkWidget> view;
+    KestroFile* deleted = nullptr;  // while the deletion of its row is told
 
     glue::Connection files_changed;
     std::vector<glue::Connection> folder_handlers;

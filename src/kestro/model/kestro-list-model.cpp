@@ -27,7 +27,9 @@ void insert_row(KestroListModel* self, int position, glue::Ref<KestroFile> file)
 void remove_row(KestroListModel* self, int position) {
   const auto file = self->state.rows.remove(position);
   kestro_list_model_forget_total(self);
+  self->state.deleted = file.get();
   qel_list_model_row_deleted(QEL_LIST_MODEL(self), position);
+  self->state.deleted = nullptr;
 }
 
 KestroFileList rearranged(KestroFileList files, const std::vector<uint32_t>& indexes) {
@@ -379,6 +381,10 @@ KestroFile* kestro_list_model_get_nth_file(KestroListModel* model, int index) {
 
 int kestro_list_model_get_index(KestroListModel* model, KestroFile* file) {
   return model->state.rows.position_of(file);
+}
+
+KestroFile* kestro_list_model_get_deleted_file(KestroListModel* model) {
+  return model->state.deleted;
 }
 
 std::vector<glue::Owned<GtkTreePath>> kestro_list_model_get_paths_for_files(KestroListModel* model,

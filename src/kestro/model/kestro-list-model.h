@@ -39,6 +39,9 @@ int kestro_list_model_get_num_files(KestroListModel* model);
 KestroFile* kestro_list_model_get_nth_file(KestroListModel* model, int index);
 int kestro_list_model_get_index(KestroListModel* model, KestroFile* file);
 
+// While "row-deleted" is emitted, the file whose row has gone; null otherwise.
+KestroFile* kestro_list_model_get_deleted_file(KestroListModel* model);
+
 // The paths of the rows that show one of the files, or whose display name matches the glob; last row first.
 std::vector<glue::Owned<GtkTreePath>> kestro_list_model_get_paths_for_files(KestroListModel* model,
                                                                             const KestroFileList& files);

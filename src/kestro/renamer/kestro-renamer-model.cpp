@@ -1,10 +1,15 @@
 #include "kestro/renamer/kestro-renamer-model.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <numeric>
 
 #include "glue/glue.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file-sequence.h"
@@ -21,6 +26,7 @@ struct KestroRenamerModelItem {
   std::optional<std::string> name;  // none when the file keeps its name
   guint64 generation = 0;           // the name is out of date unless this is the model's
   bool conflict = false;
+  std::optional<KestroVfsOsIdentity> identity;  // by which it is found again after another's rename
 };
 
 // One walk that names the rows and a second that flags them. Any change starts it over, which is cheap for
@@ -59,6 +65,8 @@ struct KestroRenamerModel {
     KestroRenamerClashes clashes;
     glue::Source update;
     std::unordered_map<glue::Ref<KestroVfsPath>, FolderWatch, KestroVfsPathHash, KestroVfsPathEqual> folders;
+    KestroFileList gone;  // listed files that have vanished from their names, to be looked for
+    glue::Source look_for_gone;
   } state;
 };
 GLUE_DEFINE_TYPE(KestroRenamerModel, kestro_renamer_model, QEL_TYPE_LIST_MODEL)
@@ -184,6 +192,74 @@ void watch_folder(KestroRenamerModel* self, KestroVfsPath* folder, int change) {
   }
 }
 
+std::optional<KestroVfsOsIdentity> identity_on_disk(KestroFile* file) {
+  return kestro_vfs_os_identity(kestro_vfs_path_dup_string(kestro_file_get_path(file)));
+}
+
+// The names in a folder by inode.
+std::unordered_map<ino_t, std::string> names_by_inode(KestroVfsPath* folder) {
+  std::unordered_map<ino_t, std::string> names;
+  const std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(kestro_vfs_path_dup_string(folder).c_str()),
+                                                    closedir);
+  if (!listing) return names;
+  while (const dirent* entry = readdir(listing.get()))
+    if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0)
+      names.emplace(entry->d_ino, entry->d_name);
+  return names;
+}
+
+// The row keeps its place and takes the file under its new name.
+void follow_to(KestroRenamerModel* self, int row, KestroFile* gone, glue::Ref<KestroFile> found) {
+  auto& s = self->state;
+  auto item = s.items.extract(gone);
+  item.key() = found.get();
+  item.mapped().info = glue::retain(kestro_file_peek_info(found.get()));
+  item.mapped().generation = 0;
+  s.items.insert(std::move(item));
+  (void)s.files.remove(row);
+  qel_list_model_row_deleted(&self->parent, row);
+  s.files.insert(row, std::move(found));
+  restart_pass(self);
+  qel_list_model_row_inserted(&self->parent, row);
+}
+
+// Another program's rename reaches a watch as the file's end. Whatever has taken its inode in the same
+// folder is the file under a new name; what cannot be found leaves the list.
+void look_for_gone(KestroRenamerModel* self) {
+  const auto alive = glue::retain(self);
+  auto& s = self->state;
+  std::unordered_map<const KestroVfsPath*, std::unordered_map<ino_t, std::string>> folders;
+  for (const auto& file : std::exchange(s.gone, {})) {
+    const int row = s.files.position_of(file.get());
+    if (row < 0) continue;
+    const KestroRenamerModelItem& item = s.items.at(file.get());
+    glue::Ref<KestroFile> found;
+    if (item.identity && item.folder) {
+      auto known = folders.find(item.folder.get());
+      if (known == folders.end())
+        known = folders.emplace(item.folder.get(), names_by_inode(item.folder.get())).first;
+      const auto name = known->second.find(item.identity->inode);
+      // Under its own name it was not renamed but taken for another kind of file.
+      if (name != known->second.end() &&
+          name->second != kestro_vfs_path_get_name(kestro_file_get_path(file.get()))) {
+        const auto path = kestro_vfs_path_relative(item.folder.get(), name->second);
+        found = kestro_file_get_for_path(path.get(), nullptr);
+      }
+    }
+    if (found && !s.items.contains(found.get()) && identity_on_disk(found.get()) == item.identity)
+      follow_to(self, row, file.get(), std::move(found));
+    else
+      kestro_renamer_model_remove(self, row);
+  }
+}
+
+void note_gone(KestroRenamerModel* self, KestroFile* file) {
+  auto& s = self->state;
+  if (!s.items.contains(file)) return;
+  s.gone.push_back(glue::retain(file));
+  if (!s.look_for_gone) s.look_for_gone = glue::idle(G_PRIORITY_HIGH, [self] { look_for_gone(self); });
+}
+
 GType get_column_type(int column) {
   return std::array{G_TYPE_BOOLEAN, KESTRO_TYPE_FILE, G_TYPE_STRING, G_TYPE_STRING}.at(column);
 }
@@ -238,9 +314,7 @@ static void kestro_renamer_model_init(KestroRenamerModel* self) {
   // Unlike "file-changed", this also tells of the changes made while the monitor was blocked.
   glue::on(s.monitor.get(), "files-changed", self,
            [self](const KestroFileList& files) { follow_changes(self, files); });
-  glue::on(s.monitor.get(), "file-destroyed", self, [self](KestroFile* file) {
-    kestro_renamer_model_remove(self, self->state.files.position_of(file));
-  });
+  glue::on(s.monitor.get(), "file-destroyed", self, [self](KestroFile* file) { note_gone(self, file); });
 }
 
 glue::Ref<KestroRenamerModel> kestro_renamer_model_new() {
@@ -313,6 +387,7 @@ bool kestro_renamer_model_insert(KestroRenamerModel* self, KestroFile* file, int
 
   KestroRenamerModelItem& item = s.items[file];
   item.info = glue::retain(kestro_file_peek_info(file));
+  item.identity = identity_on_disk(file);
   item.folder = glue::retain(kestro_vfs_path_get_parent(kestro_file_get_path(file)));
   watch_folder(self, item.folder.get(), +1);
   s.files.insert(position, glue::retain(file));

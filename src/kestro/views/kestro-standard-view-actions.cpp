@@ -147,7 +147,9 @@ void add_folder_bookmarks(Self* self) {
 }
 
 void delete_files(Self* self) {
-  kestro_application_unlink_files(kestro_application_get().get(), self, copy_selection(self));
+  const KestroFileList files = copy_selection(self);
+  note_deletion(self, files);
+  kestro_application_unlink_files(kestro_application_get().get(), self, files);
 }
 
 template <auto start>

@@ -3,8 +3,11 @@
 
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "glue/glue.h"
+#include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro/model/kestro-icon-factory.h"
 #include "kestro/model/kestro-list-model.h"
 #include "kestro/model/kestro-preferences.h"
@@ -35,6 +38,15 @@ struct KestroStandardView {
     // While a file menu is up, its actions are for the files that it was opened for, whatever happens to
     // the child's selection meanwhile; `files` then holds those that still exist.
     std::optional<KestroFileList> pinned;
+    // What the user deletes from this view. Only their going moves the selection to the row before.
+    std::unordered_set<KestroFile*> deleting;
+    KestroFileList deleting_files;  // keeps the keys above alive
+    // Which files the rows of a small selection show, and those of them that some other program took
+    // away a moment ago: one that comes back under another name was renamed, and stays selected.
+    std::unordered_map<const KestroFile*, KestroVfsOsIdentity> identities;
+    std::vector<KestroVfsOsIdentity> vanished;
+    glue::Connection row_inserted;
+    glue::Source forget_vanished;
   };
 
   // A button that went down on an item and may yet become a drag or, for the right one, a context menu.
@@ -195,6 +207,10 @@ void watch_rows(KestroStandardView* self);
 const KestroFileList& selected_files(KestroStandardView* self);
 // For the time of a file menu. Unpinning takes the child's selection over again.
 void pin_selection(KestroStandardView* self);
+// The user is deleting these files from this view.
+void note_deletion(KestroStandardView* self, const KestroFileList& files);
+// A new folder has nothing to follow.
+void forget_deletions(KestroStandardView* self);
 void unpin_selection(KestroStandardView* self);
 void select_files(KestroStandardView* self, const KestroFileList& files);
 void select_only(KestroStandardView* self, GtkTreePath* path);

@@ -10,6 +10,49 @@ namespace {
 
 using Self = KestroStandardView;
 
+// A rename by another program reaches the folder as a deletion followed at once by a creation.
+constexpr guint kRenameWindow = 1000;
+
+// Identities cost a system call each, so only a selection that the user could have picked by hand has
+// them: a larger one that loses a file to a rename loses it from the selection.
+constexpr size_t kFollowedFiles = 256;
+
+std::optional<KestroVfsOsIdentity> identity_of(KestroFile* file) {
+  return kestro_vfs_os_identity(kestro_vfs_path_dup_string(kestro_file_get_path(file)));
+}
+
+void read_identities(Self* self) {
+  auto& selection = self->state.selection;
+  selection.identities.clear();
+  if (selection.files.size() > kFollowedFiles) return;
+  for (const auto& file : selection.files)
+    if (const auto identity = identity_of(file.get())) selection.identities.emplace(file.get(), *identity);
+}
+
+void follow_renamed(Self* self, GtkTreePath* path) {
+  auto& selection = self->state.selection;
+  KestroFile* file = file_at(self, path);
+  const auto identity = file ? identity_of(file) : std::nullopt;
+  const auto found = identity ? std::ranges::find(selection.vanished, *identity) : selection.vanished.end();
+  if (found == selection.vanished.end()) return;
+  selection.vanished.erase(found);
+  slots(self)->select_path(self, path);
+}
+
+void note_vanished(Self* self, KestroFile* file) {
+  auto& selection = self->state.selection;
+  const auto identity = selection.identities.find(file);
+  if (identity == selection.identities.end()) return;
+  selection.vanished.push_back(identity->second);
+  if (!selection.row_inserted)
+    selection.row_inserted = glue::connect_after(self->state.model.get(), "row-inserted",
+                                                 [self](GtkTreePath* path) { follow_renamed(self, path); });
+  selection.forget_vanished = glue::timeout(G_PRIORITY_DEFAULT, kRenameWindow, [&selection] {
+    selection.vanished.clear();
+    selection.row_inserted.reset();
+  });
+}
+
 void take_over_selection(Self* self) {
   auto& s = self->state;
   if (!s.selection.stale || s.selection.holds > 0 || s.destroyed || !s.child) return;
@@ -28,6 +71,7 @@ void take_over_selection(Self* self) {
   }
   s.selection.files.swap(files);
   s.selection.rows_left = s.selection.files.size();
+  read_identities(self);
 
   update_actions(self);
   forget_statusbar_text(self);
@@ -42,12 +86,21 @@ void release_hold_for_row(Self* self) {
     selection.catch_up = glue::idle(G_PRIORITY_HIGH, [self] { take_over_selection(self); });
 }
 
-// The child has not heard of the deletion yet.
+// The child has not heard of the deletion yet. Only the user's own deletions move the selection; a file
+// that another program takes away leaves it, so that nothing is selected that the user never chose.
 void before_row_deleted(Self* self, GtkTreePath* path) {
   auto& selection = self->state.selection;
   ++selection.holds;
-  if (selection.rows_left > 0 && slots(self)->path_is_selected(self, path) && --selection.rows_left == 0)
+  if (selection.rows_left == 0 || !slots(self)->path_is_selected(self, path)) return;
+  --selection.rows_left;
+  KestroFile* file = kestro_list_model_get_deleted_file(self->state.model.get());
+  if (!file) return;
+  if (!selection.deleting.contains(file)) {
+    note_vanished(self, file);
+  } else if (selection.rows_left == 0) {
     selection.row_after_delete = std::max(row_of_path(path) - 1, 0);
+    forget_deletions(self);
+  }
 }
 
 void after_row_deleted(Self* self) {
@@ -91,6 +144,19 @@ void watch_rows(Self* self) {
 const KestroFileList& selected_files(Self* self) {
   take_over_selection(self);
   return self->state.selection.files;
+}
+
+void note_deletion(Self* self, const KestroFileList& files) {
+  auto& selection = self->state.selection;
+  forget_deletions(self);
+  selection.deleting_files = files;
+  for (const auto& file : files) selection.deleting.insert(file.get());
+}
+
+void forget_deletions(Self* self) {
+  auto& selection = self->state.selection;
+  selection.deleting.clear();
+  selection.deleting_files.clear();
 }
 
 void pin_selection(Self* self) {

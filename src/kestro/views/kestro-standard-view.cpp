@@ -94,6 +94,9 @@ void show_folder(Self* self, KestroFolder* folder) {
   const SelectionBatch batch(self);
   const auto before = s.before_row_deleted.block();
   const auto after = s.after_row_deleted.block();
+  forget_deletions(self);
+  s.selection.vanished.clear();
+  s.selection.row_inserted.reset();
   g_object_set(s.child.get(), "model", nullptr, nullptr);
   kestro_list_model_set_folder(s.model.get(), folder);
   g_object_set(s.child.get(), "model", s.model.get(), nullptr);

@@ -115,7 +115,6 @@ struct QelIconView {
     qel::icon_view::Scroller vertical;
     std::optional<qel::icon_view::Alignment> scroll_alignment;  // for the scroll target
     glue::Source auto_scroll;                                   // for the rubber band or a drag
-    int auto_scroll_step = 0;
 
     GtkSelectionMode selection_mode = GTK_SELECTION_SINGLE;
     bool draw_focus = false;  // only after keyboard use

@@ -81,14 +81,36 @@ bool flip_covered_items(QelIconView* self, RubberBand& band, GdkPoint old_end) {
   return changed;
 }
 
+// The band never reaches beyond what is in sight, so that it selects what it is drawn over; the view
+// scrolls towards a pointer outside instead.
+GdkPoint in_sight(QelIconView* self, GdkPoint pointer) {
+  const Size& viewport = self->state.grid.metrics().viewport;
+  const GdkPoint corner = scroll_position(self);
+  return {std::clamp(pointer.x, corner.x, corner.x + std::max(viewport.width - 1, 0)),
+          std::clamp(pointer.y, corner.y, corner.y + std::max(viewport.height - 1, 0))};
+}
+
 void move_band_end(QelIconView* self, GdkPoint pointer) {
   auto& s = self->state;
   ensure_layout(self);
   if (!s.band) return;
   const GdkRectangle before = band_rectangle(*s.band);
-  const GdkPoint old_end = std::exchange(s.band->end, {std::max(pointer.x, 0), std::max(pointer.y, 0)});
+  const GdkPoint old_end = std::exchange(s.band->end, in_sight(self, pointer));
   redraw_difference(s.bin_window, before, band_rectangle(*s.band));
   if (flip_covered_items(self, *s.band, old_end)) emit_selection_changed(self);
+}
+
+// The pointer is read on every tick: once it has left the view, its motion may be told to the widget
+// below it rather than to this one.
+void follow_pointer(QelIconView* self) {
+  auto& s = self->state;
+  GdkPoint pointer;
+  gdk_window_get_pointer(gtk_widget_get_window(GTK_WIDGET(self)), &pointer.x, &pointer.y, nullptr);
+  const Metrics& metrics = s.grid.metrics();
+  const int position = metrics.along(pointer);
+  const int step = position - std::clamp(position, 0, metrics.along(metrics.viewport));
+  scroll_by((s.settings.in_rows ? s.vertical : s.horizontal).adjustment.get(), step);
+  update_rubber_band(self);
 }
 
 }  // namespace
@@ -100,24 +122,17 @@ GdkRectangle band_rectangle(const RubberBand& band) {
 
 void start_rubber_band(QelIconView* self, GdkPoint point) {
   stop_rubber_band(self);
-  self->state.band = RubberBand{point, point};
+  auto& s = self->state;
+  s.band = RubberBand{point, point};
+  s.auto_scroll = glue::timeout(G_PRIORITY_DEFAULT, kScrollInterval, [self] {
+    follow_pointer(self);
+    return true;
+  });
   gtk_grab_add(GTK_WIDGET(self));
   block_drag_source(self, true);
 }
 
 void drag_rubber_band(QelIconView* self, GdkPoint pointer) {
-  auto& s = self->state;
-  const Metrics& metrics = s.grid.metrics();
-  const int position = metrics.along(pointer) - metrics.along(scroll_position(self));
-  s.auto_scroll_step = position - std::clamp(position, 0, metrics.along(metrics.viewport));
-  if (s.auto_scroll_step == 0) {
-    s.auto_scroll.reset();
-  } else if (!s.auto_scroll) {
-    s.auto_scroll = glue::timeout(G_PRIORITY_DEFAULT, kScrollInterval, [&s] {
-      scroll_by((s.settings.in_rows ? s.vertical : s.horizontal).adjustment.get(), s.auto_scroll_step);
-      return true;
-    });
-  }
   move_band_end(self, pointer);
 }
 

@@ -192,6 +192,7 @@ TEST_F(File, TrashedFilesKnowWhereAndWhenTheyCameFrom) {
 }
 
 TEST_F(File, DropsAreRefusedOrGetASuggestion) {
+  test::drop_privileges();
   test::start_display();
   const auto context = glue::adopt(gdk_drag_context_new());
   context->actions = GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK;
@@ -208,6 +209,11 @@ TEST_F(File, DropsAreRefusedOrGetASuggestion) {
   const auto mine = test::file(test::write_file("mine"));
 
   EXPECT_EQ(drop("outer", {"mine"}), GDK_ACTION_MOVE);
+  // What another process drags is known here only by its name.
+  EXPECT_EQ(drop("outer", {test::write_file("unseen")}), GDK_ACTION_MOVE);
+  test::write_file("kept/a");
+  chmod("kept", 0555);
+  EXPECT_EQ(drop("outer", {"mine", "kept/a"}), GDK_ACTION_COPY) << "what the user may not remove is copied";
   EXPECT_EQ(drop("outer", {"mine", "/elsewhere/a"}), GDK_ACTION_COPY);
   EXPECT_EQ(drop("outer", {"trash:///0-a"}), GDK_ACTION_MOVE);
   EXPECT_EQ(drop("trash:", {"/elsewhere/a"}), GDK_ACTION_MOVE);

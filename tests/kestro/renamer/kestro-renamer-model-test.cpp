@@ -129,13 +129,17 @@ TEST_F(RenamerModel, NamesThatCannotBeMadeAreFlaggedLikeClashes) {
   EXPECT_TRUE(can_rename());
 }
 
-TEST_F(RenamerModel, FilesThatGoOrMoveOnDiskLeaveTheListWithNoFolderShown) {
-  add(create({"a", "b", "c"}));
+TEST_F(RenamerModel, FilesFollowTheDiskWithNoFolderShown) {
+  add(create({"a", "b", "c", "e"}));
   use_numbers();
-  EXPECT_THAT(rows(), ElementsAre("a>1a", "b>2b", "c>3c"));
+  EXPECT_THAT(rows(), ElementsAre("a>1a", "b>2b", "c>3c", "e>4e"));
   ASSERT_EQ(unlink("a"), 0);
   ASSERT_EQ(rename("c", "d"), 0);
-  EXPECT_TRUE(test::run_until([&] { return rows() == Names{"b>1b"}; })) << testing::PrintToString(rows());
+  ASSERT_EQ(rename("e", test::make_folder("elsewhere").append("/e").c_str()), 0);
+  EXPECT_TRUE(test::run_until([&] {
+    return rows() == Names{"b>1b", "d>2d"};
+  })) << "a renamed file keeps its row; one that went or moved away leaves: "
+      << testing::PrintToString(rows());
 }
 
 TEST_F(RenamerModel, DatesComeFromCompleteRecordsAndAPictureIsReadOnce) {

@@ -108,6 +108,33 @@ TEST_P(StandardView, DeletingTheSelectionSelectsTheRowBefore) {
   EXPECT_TRUE(test::run_until([] { return test::list_folder("d").size() == 4; }));
 }
 
+TEST_P(StandardView, AChangeFromElsewhereNeverSelectsAnotherFile) {
+  const auto names_become = [&](const Names& names) {
+    return test::run_until([&] {
+      Names shown_names;
+      for (int row = 0; row < shown->rows(); ++row)
+        shown_names.emplace_back(
+            kestro_file_get_display_name(kestro_list_model_get_nth_file(shown->model(), row)));
+      return shown_names == names;
+    });
+  };
+  shown->select({"d/b.txt"});
+  ASSERT_EQ(rename("d/b.txt", "d/renamed.txt"), 0);
+  ASSERT_TRUE(names_become({"sub", "a.txt", "c.png", "renamed.txt"}));
+  EXPECT_TRUE(selection_becomes({"d/renamed.txt"})) << "the selection follows a renamed file";
+
+  ASSERT_EQ(unlink("d/renamed.txt"), 0);
+  ASSERT_TRUE(names_become({"sub", "a.txt", "c.png"}));
+  test::settle();
+  EXPECT_THAT(shown->selection(), IsEmpty()) << "c.png was never chosen";
+
+  shown->select({"d/c.png"});
+  ASSERT_EQ(rename("d/c.png", test::make_folder("elsewhere").append("/c.png").c_str()), 0);
+  ASSERT_TRUE(names_become({"sub", "a.txt"}));
+  test::settle();
+  EXPECT_THAT(shown->selection(), IsEmpty()) << "a file moved away takes the selection with it";
+}
+
 TEST_P(StandardView, DeleteYieldsToAReboundAccelerator) {
   gtk_accel_map_change_entry(gtk_action_get_accel_path(shown->action("delete")), GDK_KEY_d, GDK_CONTROL_MASK,
                              TRUE);

@@ -100,6 +100,28 @@ TEST_F(IconView, TheRubberBandScrollsBeyondTheEdge) {
   EXPECT_EQ(selected(), first_column);
 }
 
+// As in a window, where a status bar lies just below the view.
+TEST_F(IconView, TheRubberBandScrollsAsSoonAsThePointerLeavesTheView) {
+  for (int row = 0; row < 100; ++row) insert(-1, std::to_string(row));
+  GtkWidget* box = gtk_vbox_new(FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), widget, TRUE, TRUE, 0);
+  GtkWidget* below = gtk_event_box_new();
+  gtk_widget_add_events(below, GDK_POINTER_MOTION_MASK);
+  gtk_widget_set_size_request(below, -1, 40);
+  gtk_box_pack_start(GTK_BOX(box), below, FALSE, FALSE, 0);
+  window = test::show_in_window(box, 560, 340);
+
+  test::move_pointer(widget, 5, 5);
+  test::xdotool({"mousedown", "1"});
+  test::move_pointer(widget, 60, 150);
+  const Rows in_sight = selected();
+  EXPECT_EQ(in_sight, (Rows{0, 5})) << "the band covers what it is drawn over";
+  test::move_pointer(below, 60, 13);
+  ASSERT_TRUE(test::run_until([&] { return visible().second == 99; }));
+  EXPECT_EQ(selected().back(), 95) << "the band follows the view down to its end";
+  test::xdotool({"mouseup", "1"});
+}
+
 TEST_F(IconView, DropPositionsIncludeTheScrollOffset) {
   show(100);
   gtk_adjustment_set_value(vertical, 190);
