@@ -3,6 +3,8 @@
 // tdb.h needs <sys/types.h> first.
 #include <tdb.h>
 
+#include <functional>
+
 #include "kestro/model/kestro-preferences.h"
 #include "model-fixture.h"
 
@@ -165,11 +167,6 @@ TEST_F(Metafile, DamageReadsAsTheDefault) {
     record("/a", damaged);
     EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
   }
-  test::write_file(database, "not a database");
-  EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
-  store("/a", KESTRO_METAFILE_KEY_ZOOM, "64");
-  EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "64");
-
   unlink(database.c_str());
   test::make_folder(database);
   const test::ExpectedLog warning("Failed to open metafile database in");
@@ -196,6 +193,39 @@ TEST_F(Metafile, RecordsMoveWithTheirPathAndAFoldersWithEverythingBelow) {
   move("/n", nullptr, true);
   EXPECT_EQ(fetch("/n/e/f", KESTRO_METAFILE_KEY_EMBLEMS), "default");
   EXPECT_EQ(fetch("/dx", KESTRO_METAFILE_KEY_ZOOM), "64");
+}
+
+TEST_F(Metafile, ADatabaseWithADamagedHeaderIsMovedAsideWhole) {
+  const auto damage = [](std::string bytes, std::string_view start) {
+    return bytes.replace(0, start.size(), start);
+  };
+  std::string noise(64, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 37 + 11);
+  const std::function<std::string(const std::string&)> kDamages[]{
+      [&](const std::string& bytes) { return damage(bytes, std::string(8, '\0')); },
+      [&](const std::string& bytes) { return damage(bytes, noise); },
+      [](const std::string&) { return "not a database\n"s; },
+  };
+  for (const auto& damaged : kDamages) {
+    for (int i = 0; i < 100; ++i) store(glue::format("/e/%d", i).c_str(), KESTRO_METAFILE_KEY_EMBLEMS, "x");
+    const std::string bytes = damaged(test::read_file(database));
+    test::write_file(database, bytes);
+    {
+      const test::ExpectedLog warning("It has been moved to");
+      store("/b", KESTRO_METAFILE_KEY_ZOOM, "64");
+      EXPECT_EQ(warning.count(), 1);
+    }
+    EXPECT_EQ(test::read_file(database + ".damaged"), bytes);
+    EXPECT_EQ(fetch("/b", KESTRO_METAFILE_KEY_ZOOM), "64");
+    EXPECT_EQ(fetch("/e/0", KESTRO_METAFILE_KEY_EMBLEMS), "default");
+  }
+}
+
+TEST_F(Metafile, AnEmptyFileBecomesANewDatabaseWithoutAWord) {
+  test::write_file(database, "");
+  store("/a", KESTRO_METAFILE_KEY_ZOOM, "64");
+  EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "64");
+  EXPECT_FALSE(test::exists(database + ".damaged"));
 }
 
 TEST_F(Metafile, ADamagedDatabaseIsMovedAsideOnceAndANewOneKeepsWhatComesAfter) {
