@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <glib/gi18n-lib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -128,4 +129,20 @@ bool mivo_replace_file(const std::string& filename, std::string_view content, GE
                        MivoAtomicFile::Kind kind) {
   MivoAtomicFile file(filename, kind);
   return file.open(error) && file.write(content, error) && file.commit(error);
+}
+
+MivoUpdateLock::MivoUpdateLock(const std::string& filename) {
+  constexpr int kAttempts = 300;
+  constexpr gulong kPause = 10'000;  // microseconds
+  const std::string folder = glue::take_string(g_path_get_dirname(filename.c_str()));
+  glue::Fd descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!descriptor) return;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0) {
+      folder_ = std::move(descriptor);
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    g_usleep(kPause);
+  }
 }

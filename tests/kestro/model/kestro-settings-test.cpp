@@ -18,21 +18,21 @@ class Preferences : public test::VfsTest {
   const std::string rc = g_get_user_config_dir() + "/Kestro/kestrorc"s;
 };
 
-TEST_F(Preferences, AreWrittenWholeAfterAChangeAndSurviveARestart) {
+TEST_F(Preferences, OnlyWhatChangedIsWrittenIntoTheFileAsItIsAndSurvivesARestart) {
   auto preferences = kestro_preferences_get();
   g_object_set(preferences.get(), "last-window-width", 640, nullptr);  // the default
   test::settle();
   EXPECT_FALSE(test::exists(rc));
 
+  // Another process writes meanwhile; its entries stay, and are taken up.
   g_object_set(preferences.get(), "misc-date-style", KESTRO_DATE_STYLE_ISO, "last-view", "KestroDetailsView",
                nullptr);
+  test::write_file(rc, "[Configuration]\nLastView=KestroIconView\nShowToolbar=TRUE\n");
   test::settle();
-  const std::string text = test::read_file(rc);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '='), 43);
-  for (const char* line : {"[Configuration]\nDefaultView=void\nAlwaysNewWindow=FALSE\n",
-                           "\nMiscDateStyle=KESTRO_DATE_STYLE_ISO\n", "\nLastSortOrder=GTK_SORT_ASCENDING\n",
-                           "\nMiscSingleClickTimeout=500\n"})
-    EXPECT_THAT(text, HasSubstr(line));
+  EXPECT_EQ(test::read_file(rc),
+            "[Configuration]\nLastView=KestroDetailsView\nShowToolbar=TRUE\n"
+            "MiscDateStyle=KESTRO_DATE_STYLE_ISO\n\n");
+  EXPECT_TRUE(kestro_preferences_get_boolean("show-toolbar"));
 
   kestro_preferences_set_boolean("misc-folders-first", false);
   preferences.reset();  // with the write still pending
@@ -70,7 +70,7 @@ TEST_F(Preferences, AFailedWriteWarnsAndKeepsTheOldFile) {
   const auto preferences = kestro_preferences_get();
   const test::ExpectedLog warning("Failed to store kestro preferences.");
   kestro_preferences_set_boolean("show-toolbar", false);
-  test::limit_file_size(100);
+  test::limit_file_size(10);
   test::settle();
   test::limit_file_size(-1);
   EXPECT_EQ(test::read_file(rc), "[Configuration]\nShowToolbar=TRUE\n");
