@@ -53,5 +53,26 @@ TEST(SharedSettings, FiveWindowsThatChangeAPreferenceAtOnceKeepEveryChange) {
   EXPECT_TRUE(holds_all()) << test::read_file(rc);
 }
 
+TEST(SharedSettings, FiveWindowsThatEachAddACustomActionKeepThemAll) {
+  const Windows five(5);
+  std::vector<Window> choosers;
+  for (size_t i = 0; i < five.programs.size(); ++i) {
+    five.activate(i);
+    five.programs[i]->press("alt+e u");
+    choosers.push_back(await_window("Custom Actions"));
+  }
+  for (size_t i = 0; i < five.programs.size(); ++i) {
+    const Program& program = *five.programs[i];
+    test::xdotool({"windowactivate", "--sync", choosers[i].id});
+    program.click(choosers[i], choosers[i].area.width - 24, 70);
+    await_window("Create Action");
+    program.type(glue::format("Action %zu\t\ttrue", i + 1));
+    program.press("Return");
+    await_window("Custom Actions");
+  }
+  const std::string actions = test::read_file(test::home(".config/Kestro/uca.xml"));
+  for (int i = 1; i <= 5; ++i) EXPECT_THAT(actions, HasSubstr(glue::format("<name>Action %d</name>", i)));
+}
+
 }  // namespace
 }  // namespace e2e
