@@ -1,5 +1,6 @@
 // Every window started from the desktop is a process of its own, and all of them share the user's settings.
 #include <signal.h>
+#include <sys/wait.h>
 
 #include "program.h"
 
@@ -72,6 +73,35 @@ TEST(SharedSettings, FiveWindowsThatEachAddACustomActionKeepThemAll) {
   }
   const std::string actions = test::read_file(test::home(".config/Kestro/uca.xml"));
   for (int i = 1; i <= 5; ++i) EXPECT_THAT(actions, HasSubstr(glue::format("<name>Action %d</name>", i)));
+}
+
+TEST(SharedSettings, WhatKilledProcessesLeftHalfWrittenIsRemovedAtStart) {
+  // A process that has ended, and one that still runs and may be writing.
+  const pid_t gone = test::spawn({"true"});
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const pid_t running = test::spawn({"sleep", "60"});
+  const auto finally = glue::Finally([running] {
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+  });
+  const std::pair<std::string, bool> kFiles[] = {
+      {".gtk-bookmarks.%d.tmp", true},
+      {".config/Kestro/kestrorc.%d.tmp", true},
+      {".config/Kestro/accels.scm.%d.tmp", true},
+      {".local/share/applications/defaults.list.%d.tmp", true},
+      {".other.%d.tmp", false},
+      {".config/Kestro/kestrorc.%d.tmp.old", false},
+  };
+  for (const auto& [name, ours] : kFiles)
+    for (const pid_t process : {gone, running})
+      test::write_file(test::home(glue::format(name.c_str(), process)), "half");
+
+  const Program program;
+  await_folder("work");
+  for (const auto& [name, ours] : kFiles) {
+    EXPECT_EQ(test::exists(test::home(glue::format(name.c_str(), gone))), !ours) << name;
+    EXPECT_TRUE(test::exists(test::home(glue::format(name.c_str(), running)))) << name;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 #include "kestro/model/kestro-util.h"
 #include "kestro/renamer/kestro-renamer-dialog.h"
 #include "kestro/window/kestro-window.h"
+#include "libmivo4util/mivo-atomic-file.h"
+#include "libmivo4util/mivo-resource.h"
+#include "libmivo4util/mivo-utils.h"
 #include "qel/qel-gtk-extensions.h"
 
 GLUE_DEFINE_TYPE(KestroApplication, kestro_application, G_TYPE_OBJECT)
@@ -71,8 +74,31 @@ static void kestro_application_class_init(KestroApplicationClass* klass) {
         }}});
 }
 
+namespace {
+
+// A process killed while it replaced a settings file leaves the sibling that it was writing.
+void remove_leftovers() {
+  const struct {
+    MivoResourceType type;
+    const char* folder;
+    const char* name;  // null for every file of the folder
+  } kShared[] = {
+      {MIVO_RESOURCE_CONFIG, "Kestro/", nullptr},
+      {MIVO_RESOURCE_CONFIG, "mivo4/", "helpers.rc"},
+      {MIVO_RESOURCE_DATA, "applications/", "defaults.list"},
+  };
+  for (const auto& shared : kShared) {
+    if (const auto folder = mivo_resource_save_location(shared.type, shared.folder, false))
+      mivo_atomic_file_remove_leftovers(*folder, glue::or_empty(shared.name));
+  }
+  mivo_atomic_file_remove_leftovers(mivo_get_homedir(), ".gtk-bookmarks");
+}
+
+}  // namespace
+
 static void kestro_application_init(KestroApplication* self) {
   auto& s = self->state;
+  remove_leftovers();
   qel_gtk_guard_grabs();
   s.preferences = kestro_preferences_get();
   s.accel_map.emplace();
