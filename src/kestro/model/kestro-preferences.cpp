@@ -156,7 +156,12 @@ bool write_file(KestroPreferences* self) {
       mivo_rc_write_entry(rc.get(), g_param_spec_get_nick(settings()[i]), value);
   }
   glue::Error error;
-  if (mivo_rc_flush(rc.get(), error.out())) return true;
+  if (mivo_rc_flush(rc.get(), error.out())) {
+    // A file that the user protected, or that could not be read, is never written: the changes live on
+    // in memory, where no reload takes them back.
+    if (!mivo_rc_is_readonly(rc.get())) self->state.changed.assign(settings().size(), false);
+    return true;
+  }
   mivo_rc_rollback(rc.get());
   return false;
 }
@@ -168,7 +173,6 @@ void store(KestroPreferences* self) {
     g_warning("Failed to store kestro preferences.");
     return;
   }
-  self->state.changed.assign(settings().size(), false);
   load(self);
 }
 

@@ -86,11 +86,11 @@ TEST_F(Preferences, AFileThatCannotBeReadOrIsProtectedIsNeverWrittenOver) {
     const test::ExpectedLog complaint(message);
     auto preferences = kestro_preferences_get();
     EXPECT_EQ(kestro_preferences_get_boolean("show-toolbar"), mode != 0);
-    for (const bool shown : {true, false, true}) {
+    for (const bool shown : {true, false}) {
       kestro_preferences_set_boolean("show-toolbar", shown);
       test::settle();
     }
-    EXPECT_TRUE(kestro_preferences_get_boolean("show-toolbar")) << "kept in memory";
+    EXPECT_FALSE(kestro_preferences_get_boolean("show-toolbar")) << "kept in memory";
     preferences.reset();
     EXPECT_EQ(complaint.count(), 1);
     ASSERT_EQ(chmod(rc.c_str(), 0600), 0);
