@@ -43,9 +43,13 @@ glue::Owned<GtkTreeRowReference> follow_row(KestroUcaChooser* self, GtkTreeIter*
   return glue::own(gtk_tree_row_reference_new(tree_model(self), path.get()));
 }
 
-void kestro_uca_chooser_save(KestroUcaChooser* self) {
+// Every change goes to the actions as the file holds them at that moment: other windows may have changed
+// them since this one read them.
+void change_actions(KestroUcaChooser* self, const std::function<bool(KestroUcaModel*)>& change) {
+  KestroUcaModel* model = self->state.model.get();
   glue::Error error;
-  if (!kestro_uca_model_save(self->state.model.get(), error.out()))
+  if (!kestro_uca_model_change(
+          model, [&] { return change(model); }, error.out()))
     qel_error_box_run(GTK_WIDGET(self), _("Failed to save actions to disk."), error.get());
 }
 
@@ -59,10 +63,12 @@ void kestro_uca_chooser_open_editor(KestroUcaChooser* self, GtkTreeIter* edited)
 
   const QelDialogRun run(GTK_WIDGET(editor), GTK_WIDGET(self));
   if (run.response() != GTK_RESPONSE_OK) return;
-  GtkTreeIter iter;
-  if (!row || !kestro_uca_model_find_row(row.get(), &iter)) kestro_uca_model_append(model, &iter);
-  kestro_uca_editor_save(editor, model, &iter);
-  kestro_uca_chooser_save(self);
+  change_actions(self, [&](KestroUcaModel* actions) {
+    GtkTreeIter iter;
+    if (!row || !kestro_uca_model_find_row(row.get(), &iter)) kestro_uca_model_append(actions, &iter);
+    kestro_uca_editor_save(editor, actions, &iter);
+    return true;
+  });
 }
 
 void kestro_uca_chooser_add_clicked(KestroUcaChooser* self) {
@@ -94,17 +100,21 @@ void kestro_uca_chooser_delete_clicked(KestroUcaChooser* self) {
   if (!iter) return;
   const auto row = follow_row(self, &*iter);
   if (!confirm_deletion(self, kestro_uca_model_get_item(model, &*iter).name)) return;
-  if (!kestro_uca_model_find_row(row.get(), &*iter)) return;
-  kestro_uca_model_remove(model, &*iter);
-  kestro_uca_chooser_save(self);
+  change_actions(self, [&](KestroUcaModel* actions) {
+    if (!kestro_uca_model_find_row(row.get(), &*iter)) return false;
+    kestro_uca_model_remove(actions, &*iter);
+    return true;
+  });
 }
 
 void kestro_uca_chooser_exchange(KestroUcaChooser* self, int offset) {
-  const auto selected = row_near_selection(self, 0);
-  const auto neighbour = row_near_selection(self, offset);
-  if (!selected || !neighbour) return;
-  kestro_uca_model_exchange(self->state.model.get(), &*selected, &*neighbour);
-  kestro_uca_chooser_save(self);
+  change_actions(self, [self, offset](KestroUcaModel* actions) {
+    const auto selected = row_near_selection(self, 0);
+    const auto neighbour = row_near_selection(self, offset);
+    if (!selected || !neighbour) return false;
+    kestro_uca_model_exchange(actions, &*selected, &*neighbour);
+    return true;
+  });
 }
 
 void kestro_uca_chooser_up_clicked(KestroUcaChooser* self) {
@@ -191,6 +201,7 @@ static void kestro_uca_chooser_class_init(KestroUcaChooserClass* klass) {
 
 static void kestro_uca_chooser_init(KestroUcaChooser* self) {
   auto& s = self->state;
+  kestro_uca_model_reload(s.model.get());  // another window may have changed the actions since
   GtkDialog* dialog = &self->parent;
   g_object_set(self, "title", _("Custom Actions"), "has-separator", FALSE, "destroy-with-parent", TRUE,
                "default-width", 500, "default-height", 350, nullptr);

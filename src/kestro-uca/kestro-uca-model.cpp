@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <clocale>
 #include <numeric>
+#include <optional>
 
 #include "glue/glue.h"
 #include "kestro-uca/kestro-uca-file.h"
@@ -59,6 +61,8 @@ struct KestroUcaModel {
     std::vector<KestroUcaModelItem> items;
     StockIcons icons;
     bool read_in_part = false;  // so the file may hold actions that saving would erase
+    // What the file held when last read or written; nothing while it cannot be read.
+    std::optional<std::string> known_text = "";
   } state;
 };
 GLUE_DEFINE_TYPE(KestroUcaModel, kestro_uca_model, QEL_TYPE_LIST_MODEL)
@@ -97,6 +101,31 @@ bool keep_copy(const std::string& filename, GError** error) {
   return mivo_replace_file(copy, *content, error);
 }
 
+// An icon's file name may be in any encoding, and would make the saved file unreadable.
+void sanitize(KestroUcaModelItem& item) {
+  if (!g_utf8_validate(item.icon.c_str(), -1, nullptr)) item.icon.clear();
+}
+
+// Which rows of `from` stay, as pairs of their rows in `from` and in `to`: a longest common subsequence.
+std::vector<std::pair<size_t, size_t>> kept_rows(const std::vector<KestroUcaModelItem>& from,
+                                                 const std::vector<KestroUcaModelItem>& to) {
+  std::vector<std::vector<int>> longest(from.size() + 1, std::vector<int>(to.size() + 1));
+  for (size_t i = from.size(); i-- > 0;)
+    for (size_t j = to.size(); j-- > 0;)
+      longest[i][j] =
+          from[i] == to[j] ? longest[i + 1][j + 1] + 1 : std::max(longest[i + 1][j], longest[i][j + 1]);
+  std::vector<std::pair<size_t, size_t>> kept;
+  for (size_t i = 0, j = 0; i < from.size() && j < to.size();) {
+    if (from[i] == to[j])
+      kept.emplace_back(i++, j++);
+    else if (longest[i + 1][j] >= longest[i][j + 1])
+      ++i;
+    else
+      ++j;
+  }
+  return kept;
+}
+
 }  // namespace
 
 static void kestro_uca_model_class_init(KestroUcaModelClass* klass) {
@@ -112,11 +141,48 @@ static void kestro_uca_model_class_init(KestroUcaModelClass* klass) {
 }
 
 static void kestro_uca_model_init(KestroUcaModel* self) {
+  kestro_uca_model_reload(self);
+}
+
+void kestro_uca_model_reload(KestroUcaModel* model) {
+  auto& s = model->state;
   const auto filename = mivo_resource_lookup(MIVO_RESOURCE_CONFIG, kActionsFile);
+  auto text = filename ? mivo_read_regular_file(filename->c_str()) : std::optional<std::string>("");
+  if (!text && errno == ENOENT) text = "";  // it went meanwhile
+  if (!text) {
+    // What it holds is unknown: the rows stay, and a save replaces it by a file that can be read.
+    if (s.known_text) g_warning("Failed to load `%s': %s", filename->c_str(), g_strerror(errno));
+    s.known_text.reset();
+    s.read_in_part = true;
+    return;
+  }
+  if (text == s.known_text) return;
+  std::vector<KestroUcaModelItem> items;
   glue::Error error;
-  if (!filename || kestro_uca_model_load_from_file(self, *filename, error.out())) return;
-  g_warning("Failed to load `%s': %s", filename->c_str(), error.message());
-  self->state.read_in_part = true;
+  s.read_in_part =
+      filename &&
+      !kestro_uca_file_parse(*text, glue::or_empty(std::setlocale(LC_MESSAGES, nullptr)), items, error.out());
+  if (s.read_in_part) g_warning("Failed to load `%s': %s", filename->c_str(), error.message());
+  s.known_text = std::move(text);
+  for (KestroUcaModelItem& item : items) sanitize(item);
+
+  // Rows that stay keep their place, so that references to them, the selection among them, survive.
+  const auto kept = kept_rows(s.items, items);
+  std::vector<bool> stays(s.items.size());
+  for (const auto& [from, to] : kept) stays[from] = true;
+  for (size_t row = s.items.size(); row-- > 0;) {
+    if (stays[row]) continue;
+    s.items.erase(s.items.begin() + static_cast<std::ptrdiff_t>(row));
+    qel_list_model_row_deleted(&model->parent, static_cast<int>(row));
+  }
+  std::vector<bool> came(items.size(), true);
+  for (const auto& [from, to] : kept) came[to] = false;
+  for (size_t row = 0; row < items.size(); ++row) {
+    if (!came[row]) continue;
+    s.icons.refresh(items[row].icon);
+    s.items.insert(s.items.begin() + static_cast<std::ptrdiff_t>(row), std::move(items[row]));
+    qel_list_model_row_inserted(&model->parent, static_cast<int>(row));
+  }
 }
 
 glue::Ref<KestroUcaModel> kestro_uca_model_get_default() {
@@ -157,7 +223,18 @@ bool kestro_uca_model_save(KestroUcaModel* model, GError** error) {
   struct stat status;
   if (stat(file.temporary_name().c_str(), &status) == 0 && (status.st_mode & 0600) != 0600)
     (void)chmod(file.temporary_name().c_str(), (status.st_mode & 07777) | 0600);
-  return file.write(kestro_uca_file_format(s.items), error) && file.commit(error);
+  std::string text = kestro_uca_file_format(s.items);
+  if (!file.write(text, error) || !file.commit(error)) return false;
+  s.known_text = std::move(text);
+  return true;
+}
+
+bool kestro_uca_model_change(KestroUcaModel* model, const std::function<bool()>& change, GError** error) {
+  const auto filename = mivo_resource_save_location(MIVO_RESOURCE_CONFIG, kActionsFile, true);
+  std::optional<MivoUpdateLock> lock;
+  if (filename) lock.emplace(*filename);
+  kestro_uca_model_reload(model);
+  return !change() || kestro_uca_model_save(model, error);
 }
 
 const std::vector<KestroUcaModelItem>& kestro_uca_model_get_items(KestroUcaModel* model) {
@@ -181,8 +258,7 @@ void kestro_uca_model_append(KestroUcaModel* model, GtkTreeIter* iter) {
 void kestro_uca_model_update(KestroUcaModel* model, const GtkTreeIter* iter, KestroUcaModelItem item) {
   const int row = row_of(model, iter);
   g_return_if_fail(row >= 0);
-  // An icon's file name may be in any encoding, and would make the saved file unreadable.
-  if (!g_utf8_validate(item.icon.c_str(), -1, nullptr)) item.icon.clear();
+  sanitize(item);
   model->state.icons.refresh(item.icon);
   model->state.items[row] = std::move(item);
   qel_list_model_row_changed(&model->parent, row);

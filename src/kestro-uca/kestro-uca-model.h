@@ -2,6 +2,8 @@
 // for a position: across changes, hold a row reference.
 #pragma once
 
+#include <functional>
+
 #include "glue/type.h"
 #include "kestro-uca/kestro-uca-item.h"
 
@@ -26,6 +28,15 @@ enum KestroUcaModelColumn {
 // Appends the actions of a file. Those before a fault stay.
 [[nodiscard]] bool kestro_uca_model_load_from_file(KestroUcaModel* model, const std::string& filename,
                                                    GError** error);
+
+// Brings the model to what the actions file holds now. Rows that stay are the same rows.
+void kestro_uca_model_reload(KestroUcaModel* model);
+
+// Other processes share the actions file. This applies a change to the actions that it holds now and saves
+// them, with no other process's change in between. A change that finds nothing to do returns false, and
+// nothing is saved. False only when the saving failed.
+[[nodiscard]] bool kestro_uca_model_change(KestroUcaModel* model, const std::function<bool()>& change,
+                                           GError** error);
 
 // Replaces the user's actions file. If that could not be read in full, a copy of it is kept beside it first.
 [[nodiscard]] bool kestro_uca_model_save(KestroUcaModel* model, GError** error);

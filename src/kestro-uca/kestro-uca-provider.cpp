@@ -96,6 +96,7 @@ glue::Ref<GtkAction> make_action(KestroUcaProvider* self, GtkTreePath* path,
 GList* make_actions(KestroxMenuProvider* provider, KestroUcaContext request) {
   KestroUcaProvider* self = KESTRO_UCA_PROVIDER(provider);
   const auto context = std::make_shared<const KestroUcaContext>(std::move(request));
+  kestro_uca_model_reload(self->state.model.get());  // another window may have changed the actions
   std::vector<glue::Ref<GtkAction>> actions;
   for (const auto& path : kestro_uca_model_match(self->state.model.get(), context->files))
     actions.push_back(make_action(self, path.get(), context));

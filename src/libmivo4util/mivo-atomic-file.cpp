@@ -2,11 +2,15 @@
 
 #include <fcntl.h>
 #include <glib/gi18n-lib.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "glue/error.h"
+#include "glue/ref.h"
 #include "glue/text.h"
 
 namespace {
@@ -128,4 +132,42 @@ bool mivo_replace_file(const std::string& filename, std::string_view content, GE
                        MivoAtomicFile::Kind kind) {
   MivoAtomicFile file(filename, kind);
   return file.open(error) && file.write(content, error) && file.commit(error);
+}
+
+void mivo_atomic_file_remove_leftovers(const std::string& folder, std::string_view name) {
+  const auto listing = glue::own(g_dir_open(folder.c_str(), 0, nullptr));
+  if (!listing) return;
+  constexpr std::string_view kSuffix = ".tmp";
+  while (const char* entry = g_dir_read_name(listing.get())) {
+    std::string_view rest = entry;
+    if (!rest.ends_with(kSuffix)) continue;
+    rest.remove_suffix(kSuffix.size());
+    const size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || (!name.empty() && rest.substr(0, dot) != name)) continue;
+    const std::string_view digits = rest.substr(dot + 1);
+    if (digits.empty() || digits.size() > 9 || digits.front() == '0' ||
+        !std::ranges::all_of(digits, [](char c) { return g_ascii_isdigit(c); }))
+      continue;
+    const auto process = static_cast<pid_t>(std::stol(std::string(digits)));
+    if (kill(process, 0) == 0 || errno != ESRCH) continue;
+    const std::string leftover = folder + "/" + entry;
+    struct stat status;
+    if (lstat(leftover.c_str(), &status) == 0 && S_ISREG(status.st_mode)) unlink(leftover.c_str());
+  }
+}
+
+MivoUpdateLock::MivoUpdateLock(const std::string& filename) {
+  constexpr int kAttempts = 300;
+  constexpr gulong kPause = 10'000;  // microseconds
+  const std::string folder = glue::take_string(g_path_get_dirname(filename.c_str()));
+  glue::Fd descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!descriptor) return;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (flock(descriptor.get(), LOCK_EX | LOCK_NB) == 0) {
+      folder_ = std::move(descriptor);
+      return;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    g_usleep(kPause);
+  }
 }

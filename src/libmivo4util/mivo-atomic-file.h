@@ -49,3 +49,22 @@ class MivoAtomicFile {
 
 [[nodiscard]] bool mivo_replace_file(const std::string& filename, std::string_view content, GError** error,
                                      MivoAtomicFile::Kind kind = MivoAtomicFile::Kind::kDocument);
+
+// Removes the siblings "<name>.<process id>.tmp" in a folder that processes left when they died while writing
+// a document: those of `name`, or of any name when it is empty. A process that runs may still be writing its
+// sibling, so those stay.
+void mivo_atomic_file_remove_leftovers(const std::string& folder, std::string_view name = {});
+
+// Held from reading a settings file that several processes share to replacing it, so that a change that
+// another process makes meanwhile comes before our read or after our rename, and neither is lost. It locks
+// the file's folder, which no rename replaces. A lock that stays taken for seconds (its holder stopped)
+// is done without: a lost race is better than a program that hangs.
+class MivoUpdateLock {
+ public:
+  explicit MivoUpdateLock(const std::string& filename);
+  MivoUpdateLock(const MivoUpdateLock&) = delete;
+  MivoUpdateLock& operator=(const MivoUpdateLock&) = delete;
+
+ private:
+  glue::Fd folder_;  // closing it releases the lock
+};

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "glue/text.h"
+#include "libmivo4util/mivo-atomic-file.h"
 #include "libmivo4util/mivo-rc-simple.h"
 #include "libmivo4util/mivo-utils.h"
 
@@ -39,6 +40,12 @@ std::unique_ptr<MivoRcSimple> open_user_copy(const std::string& path, bool reado
 class MivoRcConfig final : public MivoRc {
  public:
   MivoRcConfig(MivoResourceType type, const char* resource, const std::string& user_path, bool readonly) {
+    // Other processes share the file: what they write before our flush is read now, and what they write
+    // after it waits for our rename. So only the entries that we change change in the file.
+    if (!readonly) {
+      const std::string folder = glue::take_string(g_path_get_dirname(user_path.c_str()));
+      if (mivo_mkdirhier(folder.c_str(), 0700, nullptr)) lock_.emplace(user_path);
+    }
     copies_.push_back(open_user_copy(user_path, readonly));
     for (const std::string& path : mivo_resource_lookup_all(type, resource)) {
       if (path == user_path) continue;
@@ -108,6 +115,7 @@ class MivoRcConfig final : public MivoRc {
     return all;
   }
 
+  std::optional<MivoUpdateLock> lock_;                 // while a writable copy lives
   std::vector<std::unique_ptr<MivoRcSimple>> copies_;  // the user's, then the system's in search order
 };
 

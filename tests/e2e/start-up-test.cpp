@@ -65,13 +65,17 @@ TEST(StartUp, ExportsTheExtensionInterfaceForLoadableModules) {
                              HasSubstr(" kestrox_property_page_new\n")));
 }
 
-TEST(StartUp, ShowsTheWorkingFolderAndSavesTheAcceleratorsAtTheEnd) {
+// The user's shortcuts change only when the user changes them, and only those.
+TEST(StartUp, ShowsTheWorkingFolderAndKeepsAShortcutAddedByHandMeanwhile) {
+  const std::string shortcuts = test::home(".config/Kestro/accels.scm");
   Program program;
   await_folder("work");
+  const std::string by_hand = "(gtk_accel_path \"<Actions>/KestroWindow/open-home\" \"<Alt>F5\")\n";
+  test::write_file(shortcuts, by_hand);
   program.press("ctrl+shift+w");
   EXPECT_EQ(program.await_exit(), 0);
   EXPECT_EQ(program.errors(), "");
-  EXPECT_THAT(test::read_file(test::home(".config/Kestro/accels.scm")), HasSubstr("KestroWindow/open-home"));
+  EXPECT_EQ(test::read_file(shortcuts), by_hand);
 }
 
 TEST(StartUp, OpensEveryKindOfName) {

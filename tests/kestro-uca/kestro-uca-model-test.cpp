@@ -113,6 +113,41 @@ TEST(ActionsFile, AFailedWriteLeavesTheOldOne) {
             "Unable to open file " + actions_file() + std::string(" for writing: Permission denied"));
 }
 
+// Another process changes the file between two changes of this one.
+TEST(ActionsModel, AChangeStartsFromTheFileAndRowsThatStayKeepTheirReferences) {
+  const auto write_actions = [](std::vector<std::string> names) {
+    std::vector<KestroUcaModelItem> items;
+    for (std::string& name : names) items.push_back({std::move(name)});
+    test::write_file(actions_file(), kestro_uca_file_format(items));
+  };
+  write_actions({"a", "b", "c"});
+  const auto model = kestro_uca_model_get_default();
+  GtkTreeIter c;
+  ASSERT_TRUE(gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(model.get()), &c, nullptr, 2));
+  const auto path = glue::own(gtk_tree_model_get_path(GTK_TREE_MODEL(model.get()), &c));
+  const auto row = glue::own(gtk_tree_row_reference_new(GTK_TREE_MODEL(model.get()), path.get()));
+
+  write_actions({"x", "a", "c", "y"});
+  ASSERT_TRUE(kestro_uca_model_change(
+      model.get(),
+      [&] {
+        GtkTreeIter iter;
+        EXPECT_TRUE(kestro_uca_model_find_row(row.get(), &iter));
+        kestro_uca_model_update(model.get(), &iter, {"c2"});
+        return true;
+      },
+      nullptr));
+  EXPECT_EQ(action_names(model.get()), "x a c2 y");
+  EXPECT_EQ(action_names(saved_actions().get()), "x a c2 y");
+
+  // A change that finds nothing to do saves nothing.
+  write_actions({"z"});
+  ASSERT_TRUE(kestro_uca_model_change(
+      model.get(), [] { return false; }, nullptr));
+  EXPECT_EQ(action_names(model.get()), "z");
+  EXPECT_FALSE(gtk_tree_row_reference_valid(row.get()));
+}
+
 TEST(ActionsModel, OnlyAUsableIconBecomesAStockIcon) {
   test::start_display();
   const auto model = kestro_uca_model_get_default();

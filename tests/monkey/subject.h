@@ -4,6 +4,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "glue/fd.h"
 #include "monkey/dice.h"
@@ -34,6 +35,7 @@ class Subject {
  private:
   void await_end();
   void read_output();
+  void judge_suspect();
 
   pid_t churner_ = 0;
   pid_t program_ = 0;
@@ -41,6 +43,9 @@ class Subject {
   std::ifstream output_;
   std::string unfinished_line_;
   std::string leak_heading_;
+  std::optional<std::string> suspect_;      // a message that may be a fault of GTK's, until its stack is read
+  std::vector<std::string> suspect_stack_;  // innermost frame first
+  int lines_before_stack_ = 0;
   std::optional<std::string> fault_;
 };
 

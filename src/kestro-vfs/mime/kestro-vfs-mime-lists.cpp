@@ -92,6 +92,7 @@ std::optional<KestroVfsMimeList> _kestro_vfs_mime_list_read(
 
 bool _kestro_vfs_mime_list_set_defaults(const std::string& file_name, const std::string& type,
                                         const std::vector<std::string>& ids, GError** error) {
+  const MivoUpdateLock lock(file_name);  // other processes change the file too
   auto lines = read_lines(file_name, error);
   if (!lines) return false;
 
@@ -118,6 +119,7 @@ bool _kestro_vfs_mime_list_set_defaults(const std::string& file_name, const std:
 bool _kestro_vfs_mime_list_tidy(
     const std::string& file_name,
     const std::function<std::vector<std::string>(const std::vector<std::string>&)>& tidy, GError** error) {
+  const MivoUpdateLock lock(file_name);
   auto lines = read_lines(file_name, error);
   if (!lines) return false;
   bool changed = false;

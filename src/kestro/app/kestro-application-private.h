@@ -5,6 +5,7 @@
 
 #include "glue/glue.h"
 #include "kestro-vfs/system/kestro-vfs-volume-manager.h"
+#include "kestro/app/kestro-accel-map-file.h"
 #include "kestro/app/kestro-application.h"
 #include "kestro/app/kestro-volume-hooks.h"
 #include "kestro/model/kestro-preferences.h"
@@ -18,6 +19,7 @@ struct KestroApplication {
     };
 
     glue::Ref<KestroPreferences> preferences;
+    std::optional<KestroAccelMapFile> accel_map;
     std::vector<Toplevel> toplevels;  // oldest first
     bool daemon = false;
     glue::Source progress_timer;

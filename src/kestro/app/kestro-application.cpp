@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "kestro-vfs/system/extra-resource.h"
 #include "kestro/app/kestro-application-private.h"
 #include "kestro/app/kestro-file-launch.h"
 #include "kestro/app/kestro-launcher.h"
@@ -10,14 +9,14 @@
 #include "kestro/model/kestro-util.h"
 #include "kestro/renamer/kestro-renamer-dialog.h"
 #include "kestro/window/kestro-window.h"
+#include "libmivo4util/mivo-atomic-file.h"
 #include "libmivo4util/mivo-resource.h"
+#include "libmivo4util/mivo-utils.h"
 #include "qel/qel-gtk-extensions.h"
 
 GLUE_DEFINE_TYPE(KestroApplication, kestro_application, G_TYPE_OBJECT)
 
 namespace {
-
-constexpr const char* kAcceleratorMap = "Kestro/accels.scm";
 
 void forget_window(KestroApplication* self, GtkWidget* window) {
   auto& s = self->state;
@@ -53,8 +52,7 @@ KestroFileList resolve_names(const std::string& working_directory, const std::ve
 
 void dispose(GObject* object) {
   auto& s = KESTRO_APPLICATION(object)->state;
-  if (const auto map = mivo_resource_save_location(MIVO_RESOURCE_CONFIG, kAcceleratorMap, true))
-    gtk_accel_map_save(map->c_str());
+  if (s.accel_map) s.accel_map->save();
   s.volume_hooks.reset();
   s.progress_timer.reset();
 
@@ -76,12 +74,34 @@ static void kestro_application_class_init(KestroApplicationClass* klass) {
         }}});
 }
 
+namespace {
+
+// A process killed while it replaced a settings file leaves the sibling that it was writing.
+void remove_leftovers() {
+  const struct {
+    MivoResourceType type;
+    const char* folder;
+    const char* name;  // null for every file of the folder
+  } kShared[] = {
+      {MIVO_RESOURCE_CONFIG, "Kestro/", nullptr},
+      {MIVO_RESOURCE_CONFIG, "mivo4/", "helpers.rc"},
+      {MIVO_RESOURCE_DATA, "applications/", "defaults.list"},
+  };
+  for (const auto& shared : kShared) {
+    if (const auto folder = mivo_resource_save_location(shared.type, shared.folder, false))
+      mivo_atomic_file_remove_leftovers(*folder, glue::or_empty(shared.name));
+  }
+  mivo_atomic_file_remove_leftovers(mivo_get_homedir(), ".gtk-bookmarks");
+}
+
+}  // namespace
+
 static void kestro_application_init(KestroApplication* self) {
   auto& s = self->state;
+  remove_leftovers();
   qel_gtk_guard_grabs();
   s.preferences = kestro_preferences_get();
-  if (const auto map = extra_resource_lookup(MIVO_RESOURCE_CONFIG, kAcceleratorMap))
-    gtk_accel_map_load(map->c_str());
+  s.accel_map.emplace();
 
   s.volume_manager = kestro_vfs_volume_manager_get_default();
   if (g_signal_lookup("device-added", G_OBJECT_TYPE(s.volume_manager.get())))

@@ -1,6 +1,7 @@
 #include "kestro/model/kestro-metafile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 // tdb.h needs <sys/types.h> first.
 #include <tdb.h>
@@ -111,9 +112,22 @@ bool write_entry(tdb_context* database, std::string name, KestroMetafileKey key,
   return !damaged;
 }
 
+// Asked to create, the library makes a new database over any file whose header it does not know, so only a
+// missing or empty file is created. Another process may be making it meanwhile: that one holds the file's
+// lock, and the file is whole once the open below gets it.
 void open_database(KestroMetafile* self) {
   auto& s = self->state;
-  s.database = glue::own(tdb_open(s.file_name.c_str(), 0, TDB_DEFAULT, O_RDWR | O_CREAT, 0600));
+  s.database = glue::own(tdb_open(s.file_name.c_str(), 0, TDB_DEFAULT, O_RDWR, 0600));
+  if (s.database) return;
+  const int reason = errno;
+  struct stat status;
+  const bool missing = stat(s.file_name.c_str(), &status) != 0
+                           ? errno == ENOENT
+                           : S_ISREG(status.st_mode) && status.st_size == 0;
+  if (missing)
+    s.database = glue::own(tdb_open(s.file_name.c_str(), 0, TDB_DEFAULT, O_RDWR | O_CREAT, 0600));
+  else
+    errno = reason;
 }
 
 // What was kept so far is lost either way; a new store at least keeps what comes from now on. The damaged

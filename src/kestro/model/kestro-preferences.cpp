@@ -10,6 +10,7 @@ struct KestroPreferences {
   GObject parent;
   struct State {
     std::vector<glue::Value> values;  // in the order of the table
+    std::vector<bool> changed;        // here, and not yet stored
     KestroVfsWatch watch;
     glue::Source reload;
     glue::Source store;
@@ -23,7 +24,8 @@ namespace {
 constexpr const char* kResource = "Kestro/kestrorc";
 constexpr const char* kGroup = "Configuration";
 
-// A property's nick is its key in the settings file.
+// A property's nick is its key in the settings file. Every process of the program shares the file, so each
+// writes only what changed in it, into the file as it is at that moment, and follows what the others write.
 
 GParamSpec* text(const char* name, const char* key, const char* initial) {
   return g_param_spec_string(name, key, name, initial, glue::kReadWrite);
@@ -120,9 +122,11 @@ void load(KestroPreferences* self) {
   mivo_rc_set_group(rc.get(), kGroup);
   g_object_freeze_notify(G_OBJECT(self));
   self->state.loading = true;
-  for (GParamSpec* setting : settings()) {
-    if (const char* stored = mivo_rc_read_entry(rc.get(), g_param_spec_get_nick(setting)))
-      load_setting(self, setting, stored);
+  // A change made here and not yet stored is newer than the file.
+  for (size_t i = 0; i < settings().size(); ++i) {
+    if (self->state.changed[i]) continue;
+    if (const char* stored = mivo_rc_read_entry(rc.get(), g_param_spec_get_nick(settings()[i])))
+      load_setting(self, settings()[i], stored);
   }
   self->state.loading = false;
   g_object_thaw_notify(G_OBJECT(self));
@@ -132,9 +136,10 @@ void watch_file(KestroPreferences* self) {
   const auto file_name = mivo_resource_save_location(MIVO_RESOURCE_CONFIG, kResource, true);
   const auto path = file_name ? kestro_vfs_path_new(*file_name, nullptr) : nullptr;
   if (!path) return;
+  // Our own writes come back too, and read the same values again.
   self->state.watch = KestroVfsWatch::file(path.get(), [self](KestroVfsMonitorEvent event, auto*, auto*) {
     auto& s = self->state;
-    if (event != KESTRO_VFS_MONITOR_EVENT_DELETED && !s.reload && !s.store)
+    if (event != KESTRO_VFS_MONITOR_EVENT_DELETED && !s.reload)
       s.reload = glue::idle(G_PRIORITY_LOW, [self] { load(self); });
   });
 }
@@ -144,37 +149,47 @@ bool write_file(KestroPreferences* self) {
   if (!rc) return false;
   mivo_rc_set_group(rc.get(), kGroup);
   for (size_t i = 0; i < settings().size(); ++i) {
+    if (!self->state.changed[i]) continue;
     glue::Value stored(G_TYPE_STRING);
     g_value_transform(self->state.values[i].get(), stored.get());
     if (const char* value = g_value_get_string(stored.get()))
       mivo_rc_write_entry(rc.get(), g_param_spec_get_nick(settings()[i]), value);
   }
   glue::Error error;
-  if (mivo_rc_flush(rc.get(), error.out())) return true;
+  if (mivo_rc_flush(rc.get(), error.out())) {
+    // A file that the user protected, or that could not be read, is never written: the changes live on
+    // in memory, where no reload takes them back.
+    if (!mivo_rc_is_readonly(rc.get())) self->state.changed.assign(settings().size(), false);
+    return true;
+  }
   mivo_rc_rollback(rc.get());
   return false;
 }
 
+// What could not be stored stays changed in memory, and goes along with the next change. What the others
+// wrote before is taken up at once, not only when the watch tells.
 void store(KestroPreferences* self) {
-  self->state.watch.reset();  // or our own write would look like an outside change
-  if (!write_file(self)) g_warning("Failed to store kestro preferences.");
-  watch_file(self);
+  if (!write_file(self)) {
+    g_warning("Failed to store kestro preferences.");
+    return;
+  }
+  load(self);
 }
 
 void set_value(KestroPreferences* self, size_t index, const GValue* value) {
   auto& s = self->state;
   if (g_param_values_cmp(settings()[index], value, s.values[index].get()) == 0) return;
   g_value_copy(value, s.values[index].get());
-  if (s.loading || s.store) return;
-  s.reload.reset();  // it would undo this change
-  s.store = glue::idle(G_PRIORITY_LOW, [self] { store(self); });
+  if (s.loading) return;
+  s.changed[index] = true;
+  if (!s.store) s.store = glue::idle(G_PRIORITY_LOW, [self] { store(self); });
 }
 
 void dispose(GObject* object) {
   auto* self = KESTRO_PREFERENCES(object);
   if (self->state.store) {
     self->state.store.reset();
-    store(self);
+    if (!write_file(self)) g_warning("Failed to store kestro preferences.");
   }
   G_OBJECT_CLASS(kestro_preferences_parent_class)->dispose(object);
 }
@@ -199,6 +214,7 @@ static void kestro_preferences_class_init(KestroPreferencesClass* klass) {
 static void kestro_preferences_init(KestroPreferences* self) {
   for (GParamSpec* setting : settings())
     g_param_value_set_default(setting, self->state.values.emplace_back(setting->value_type).get());
+  self->state.changed.resize(settings().size());
   load(self);
   watch_file(self);
 }

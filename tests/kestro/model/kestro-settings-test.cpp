@@ -3,6 +3,8 @@
 // tdb.h needs <sys/types.h> first.
 #include <tdb.h>
 
+#include <functional>
+
 #include "kestro/model/kestro-preferences.h"
 #include "model-fixture.h"
 
@@ -16,21 +18,21 @@ class Preferences : public test::VfsTest {
   const std::string rc = g_get_user_config_dir() + "/Kestro/kestrorc"s;
 };
 
-TEST_F(Preferences, AreWrittenWholeAfterAChangeAndSurviveARestart) {
+TEST_F(Preferences, OnlyWhatChangedIsWrittenIntoTheFileAsItIsAndSurvivesARestart) {
   auto preferences = kestro_preferences_get();
   g_object_set(preferences.get(), "last-window-width", 640, nullptr);  // the default
   test::settle();
   EXPECT_FALSE(test::exists(rc));
 
+  // Another process writes meanwhile; its entries stay, and are taken up.
   g_object_set(preferences.get(), "misc-date-style", KESTRO_DATE_STYLE_ISO, "last-view", "KestroDetailsView",
                nullptr);
+  test::write_file(rc, "[Configuration]\nLastView=KestroIconView\nShowToolbar=TRUE\n");
   test::settle();
-  const std::string text = test::read_file(rc);
-  EXPECT_EQ(std::count(text.begin(), text.end(), '='), 43);
-  for (const char* line : {"[Configuration]\nDefaultView=void\nAlwaysNewWindow=FALSE\n",
-                           "\nMiscDateStyle=KESTRO_DATE_STYLE_ISO\n", "\nLastSortOrder=GTK_SORT_ASCENDING\n",
-                           "\nMiscSingleClickTimeout=500\n"})
-    EXPECT_THAT(text, HasSubstr(line));
+  EXPECT_EQ(test::read_file(rc),
+            "[Configuration]\nLastView=KestroDetailsView\nShowToolbar=TRUE\n"
+            "MiscDateStyle=KESTRO_DATE_STYLE_ISO\n\n");
+  EXPECT_TRUE(kestro_preferences_get_boolean("show-toolbar"));
 
   kestro_preferences_set_boolean("misc-folders-first", false);
   preferences.reset();  // with the write still pending
@@ -68,7 +70,7 @@ TEST_F(Preferences, AFailedWriteWarnsAndKeepsTheOldFile) {
   const auto preferences = kestro_preferences_get();
   const test::ExpectedLog warning("Failed to store kestro preferences.");
   kestro_preferences_set_boolean("show-toolbar", false);
-  test::limit_file_size(100);
+  test::limit_file_size(10);
   test::settle();
   test::limit_file_size(-1);
   EXPECT_EQ(test::read_file(rc), "[Configuration]\nShowToolbar=TRUE\n");
@@ -84,11 +86,11 @@ TEST_F(Preferences, AFileThatCannotBeReadOrIsProtectedIsNeverWrittenOver) {
     const test::ExpectedLog complaint(message);
     auto preferences = kestro_preferences_get();
     EXPECT_EQ(kestro_preferences_get_boolean("show-toolbar"), mode != 0);
-    for (const bool shown : {true, false, true}) {
+    for (const bool shown : {true, false}) {
       kestro_preferences_set_boolean("show-toolbar", shown);
       test::settle();
     }
-    EXPECT_TRUE(kestro_preferences_get_boolean("show-toolbar")) << "kept in memory";
+    EXPECT_FALSE(kestro_preferences_get_boolean("show-toolbar")) << "kept in memory";
     preferences.reset();
     EXPECT_EQ(complaint.count(), 1);
     ASSERT_EQ(chmod(rc.c_str(), 0600), 0);
@@ -165,11 +167,6 @@ TEST_F(Metafile, DamageReadsAsTheDefault) {
     record("/a", damaged);
     EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
   }
-  test::write_file(database, "not a database");
-  EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "default");
-  store("/a", KESTRO_METAFILE_KEY_ZOOM, "64");
-  EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "64");
-
   unlink(database.c_str());
   test::make_folder(database);
   const test::ExpectedLog warning("Failed to open metafile database in");
@@ -196,6 +193,39 @@ TEST_F(Metafile, RecordsMoveWithTheirPathAndAFoldersWithEverythingBelow) {
   move("/n", nullptr, true);
   EXPECT_EQ(fetch("/n/e/f", KESTRO_METAFILE_KEY_EMBLEMS), "default");
   EXPECT_EQ(fetch("/dx", KESTRO_METAFILE_KEY_ZOOM), "64");
+}
+
+TEST_F(Metafile, ADatabaseWithADamagedHeaderIsMovedAsideWhole) {
+  const auto damage = [](std::string bytes, std::string_view start) {
+    return bytes.replace(0, start.size(), start);
+  };
+  std::string noise(64, '\0');
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(i * 37 + 11);
+  const std::function<std::string(const std::string&)> kDamages[]{
+      [&](const std::string& bytes) { return damage(bytes, std::string(8, '\0')); },
+      [&](const std::string& bytes) { return damage(bytes, noise); },
+      [](const std::string&) { return "not a database\n"s; },
+  };
+  for (const auto& damaged : kDamages) {
+    for (int i = 0; i < 100; ++i) store(glue::format("/e/%d", i).c_str(), KESTRO_METAFILE_KEY_EMBLEMS, "x");
+    const std::string bytes = damaged(test::read_file(database));
+    test::write_file(database, bytes);
+    {
+      const test::ExpectedLog warning("It has been moved to");
+      store("/b", KESTRO_METAFILE_KEY_ZOOM, "64");
+      EXPECT_EQ(warning.count(), 1);
+    }
+    EXPECT_EQ(test::read_file(database + ".damaged"), bytes);
+    EXPECT_EQ(fetch("/b", KESTRO_METAFILE_KEY_ZOOM), "64");
+    EXPECT_EQ(fetch("/e/0", KESTRO_METAFILE_KEY_EMBLEMS), "default");
+  }
+}
+
+TEST_F(Metafile, AnEmptyFileBecomesANewDatabaseWithoutAWord) {
+  test::write_file(database, "");
+  store("/a", KESTRO_METAFILE_KEY_ZOOM, "64");
+  EXPECT_EQ(fetch("/a", KESTRO_METAFILE_KEY_ZOOM), "64");
+  EXPECT_FALSE(test::exists(database + ".damaged"));
 }
 
 TEST_F(Metafile, ADamagedDatabaseIsMovedAsideOnceAndANewOneKeepsWhatComesAfter) {
