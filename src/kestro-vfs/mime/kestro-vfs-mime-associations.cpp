@@ -135,9 +135,9 @@ glue::Ref<KestroVfsMimeApplication> KestroVfsMimeAssociations::default_applicati
 bool KestroVfsMimeAssociations::set_default(KestroVfsMimeInfo* info, const std::string& desktop_id,
                                             GError** error) {
   const char* type = kestro_vfs_mime_info_get_name(info);
-  const bool id_fits =
-      std::all_of(desktop_id.begin(), desktop_id.end(), _kestro_vfs_mime_list_can_hold_in_id);
-  if (!check_argument(id_fits && _kestro_vfs_mime_list_can_hold_type(type), error)) return false;
+  if (!check_argument(
+          _kestro_vfs_mime_list_can_hold_id(desktop_id) && _kestro_vfs_mime_list_can_hold_type(type), error))
+    return false;
 
   {
     const std::lock_guard guard(lock_);

@@ -157,6 +157,12 @@ bool _kestro_vfs_mime_list_can_hold_type(std::string_view type) {
   return !type.empty() && g_ascii_islower(type.front()) && std::none_of(type.begin(), type.end(), is_syntax);
 }
 
+// A space within is read back, but not one around the value.
+bool _kestro_vfs_mime_list_can_hold_id(std::string_view id) {
+  const auto fits = [](char c) { return !g_ascii_iscntrl(c) && c != ';'; };
+  return !id.empty() && glue::trim(id) == id && std::all_of(id.begin(), id.end(), fits);
+}
+
 bool _kestro_vfs_mime_list_can_hold_in_id(char c) {
   return is_visible(c) && c != ';';
 }

@@ -41,6 +41,8 @@ constexpr std::string_view kKestroVfsMimeDefaultsGroup = "[Default Applications]
 
 // Whether the text would be read back from a list or a launcher as the one thing it was written as.
 bool _kestro_vfs_mime_list_can_hold_type(std::string_view type);
+bool _kestro_vfs_mime_list_can_hold_id(std::string_view id);
+// A character that launchers of our own take into their names.
 bool _kestro_vfs_mime_list_can_hold_in_id(char c);
 
 // Has "update-desktop-database" write the folder's "mimeinfo.cache", and waits for it.

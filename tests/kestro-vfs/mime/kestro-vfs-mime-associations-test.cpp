@@ -55,6 +55,8 @@ TEST_F(MimeAssociations, DefaultsComeFirstAndEachCommandOnce) {
   EXPECT_EQ(default_id("text/x"), "e.desktop");
   EXPECT_EQ(default_id("image/x"), "e.desktop");
   EXPECT_EQ(default_id("audio/x"), "none");
+  ASSERT_TRUE(set_default("image/x", "my viewer.desktop")) << error.message();
+  EXPECT_EQ(default_id("image/x"), "my viewer.desktop");
 }
 
 // A user removes an application with a copy that says so, which hides the installed one.
