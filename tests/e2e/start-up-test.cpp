@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "program.h"
@@ -10,6 +11,7 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
 using testing::UnorderedElementsAre;
+using namespace std::string_literals;
 
 TEST(StartUp, OptionsThatOpenNothing) {
   test::start_display();
@@ -124,6 +126,29 @@ TEST(StartUp, AFileGoesToItsApplicationAndNoWindowStays) {
   Program program({"notes.memo"});
   EXPECT_EQ(program.await_exit(), 0);
   EXPECT_THAT(test::await_launches(1), ElementsAre("editor notes.memo"));
+}
+
+// Text holds what it likes: a desktop entry inside, or a server's word in its attribute that it is a folder.
+TEST(StartUp, AFileOpensAsWhatItIsWhateverItHoldsOrItsAttributeSays) {
+  const std::string data = test::home(".local/share/");
+  test::write_file(data + "mime/globs", "application/x-desktop:*.desktop\n");
+  test::write_file(data + "mime/magic",
+                   "MIME-Magic\0\n[50:application/x-desktop]\n>0=\0\17[Desktop Entry]\n"s);
+  test::write_file(data + "applications/editor.desktop", test::recorder_entry("editor"));
+  test::write_file(data + "applications/defaults.list",
+                   "[Default Applications]\ntext/plain=editor.desktop\n");
+  test::start_window_manager();  // which needs the installed data
+  g_setenv("XDG_DATA_DIRS", test::path("system").c_str(), TRUE);
+
+  test::write_file("invoice", test::recorder_entry("fetch"), 0755);
+  test::write_file("page", "<p>words</p>\n");
+  if (setxattr("page", "user.mime_type", "inode/directory", strlen("inode/directory"), 0) != 0)
+    GTEST_SKIP() << g_strerror(errno);
+  for (const char* name : {"invoice", "page"}) {
+    Program program({name});
+    EXPECT_EQ(program.await_exit(), 0) << name;
+  }
+  EXPECT_THAT(test::await_launches(2), ElementsAre("editor invoice", "editor page"));
 }
 
 TEST(StartUp, AFileThatFailsToOpenSkipsTheRestButIsNoFailure) {

@@ -4,6 +4,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const KestroVfsMimeMagic magic(input);
   for (std::string_view sample : {input, input.substr(size / 2), std::string_view("")})
-    (void)magic.lookup(sample);
+    (void)magic.find(sample);
   return 0;
 }

@@ -19,7 +19,6 @@ namespace {
 
 constexpr std::pair<const char*, KestroVfsMimeHandlerFlags> kFlagKeys[] = {
     {"Terminal", KESTRO_VFS_MIME_HANDLER_REQUIRES_TERMINAL},
-    {"Hidden", KESTRO_VFS_MIME_HANDLER_HIDDEN},
     {"NoDisplay", KESTRO_VFS_MIME_HANDLER_HIDDEN},
     {"StartupNotify", KESTRO_VFS_MIME_HANDLER_SUPPORTS_STARTUP_NOTIFY},
     {"X-KDE-StartupNotify", KESTRO_VFS_MIME_HANDLER_SUPPORTS_STARTUP_NOTIFY},
@@ -96,6 +95,8 @@ glue::Ref<KestroVfsMimeApplication> load(const char* file_name, const char* desk
   MivoRc* entry = owned_entry.get();
   if (!entry) return nullptr;
   mivo_rc_set_group(entry, "Desktop Entry");
+  // How a user removes an application: as if there were no entry, and none of that id after it either.
+  if (mivo_rc_read_bool_entry(entry, "Hidden", false)) return nullptr;
 
   if (const auto program = _kestro_vfs_desktop_entry_find_missing_program(entry)) {
     g_warning("Desktop file \"%s\" points to inexistent executable name \"%s\". Desktop file ignored.",

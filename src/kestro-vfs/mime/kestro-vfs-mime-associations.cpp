@@ -63,6 +63,7 @@ void KestroVfsMimeAssociations::load_lists() {
 void KestroVfsMimeAssociations::add_list(ListFiles& files, const std::string& file_name) {
   ListFile& file = files.emplace_back();
   file.file_name = file_name;
+  if (&files == &defaults_) file.group = kKestroVfsMimeDefaultsGroup;
   if (const auto path = kestro_vfs_path_new(file_name, nullptr)) {
     file.watch = KestroVfsWatch::file(path.get(), [this, &file, is_cache = &files == &caches_](auto...) {
       {
@@ -76,16 +77,17 @@ void KestroVfsMimeAssociations::add_list(ListFiles& files, const std::string& fi
   reload(file);
 }
 
-std::optional<KestroVfsMimeList> KestroVfsMimeAssociations::read_list(const std::string& file_name,
-                                                                      GError** error) {
-  const auto canonical_name = [this](const std::string& type) {
-    return kestro_vfs_mime_info_get_name(types_.intern(type.c_str()));
-  };
-  return _kestro_vfs_mime_list_read(file_name, canonical_name, error);
+std::string KestroVfsMimeAssociations::canonical_name(const std::string& type) {
+  return kestro_vfs_mime_info_get_name(types_.intern(type.c_str()));
+}
+
+std::optional<KestroVfsMimeList> KestroVfsMimeAssociations::read_list(const ListFile& file, GError** error) {
+  return _kestro_vfs_mime_list_read(
+      file.file_name, file.group, [this](const std::string& type) { return canonical_name(type); }, error);
 }
 
 void KestroVfsMimeAssociations::reload(ListFile& file) {
-  file.entries = read_list(file.file_name, nullptr).value_or(KestroVfsMimeList());
+  file.entries = read_list(file, nullptr).value_or(KestroVfsMimeList());
 }
 
 // Nearest type first: each type's defaults, then what merely supports it, then the same for its parents.
@@ -133,9 +135,9 @@ glue::Ref<KestroVfsMimeApplication> KestroVfsMimeAssociations::default_applicati
 bool KestroVfsMimeAssociations::set_default(KestroVfsMimeInfo* info, const std::string& desktop_id,
                                             GError** error) {
   const char* type = kestro_vfs_mime_info_get_name(info);
-  const bool id_fits =
-      std::all_of(desktop_id.begin(), desktop_id.end(), _kestro_vfs_mime_list_can_hold_in_id);
-  if (!check_argument(id_fits && _kestro_vfs_mime_list_can_hold_type(type), error)) return false;
+  if (!check_argument(
+          _kestro_vfs_mime_list_can_hold_id(desktop_id) && _kestro_vfs_mime_list_can_hold_type(type), error))
+    return false;
 
   {
     const std::lock_guard guard(lock_);
@@ -145,13 +147,15 @@ bool KestroVfsMimeAssociations::set_default(KestroVfsMimeInfo* info, const std::
       return false;
 
     // Another process may have set a default that the monitor has not reported yet.
-    auto entries = read_list(file.file_name, error);
+    auto entries = read_list(file, error);
     if (!entries) return false;
     auto& ids = (*entries)[type];
     std::erase(ids, desktop_id);
     ids.insert(ids.begin(), desktop_id);
     file.entries = std::move(*entries);
-    if (!_kestro_vfs_mime_list_set_defaults(file.file_name, type, file.entries[type], error)) return false;
+    const auto canonical = [this](const std::string& name) { return canonical_name(name); };
+    if (!_kestro_vfs_mime_list_set_defaults(file.file_name, type, file.entries[type], canonical, error))
+      return false;
   }
   if (changed_) changed_();
   return true;

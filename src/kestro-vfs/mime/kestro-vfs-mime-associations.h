@@ -32,6 +32,7 @@ class KestroVfsMimeAssociations {
  private:
   struct ListFile {
     std::string file_name;
+    std::string_view group;  // the one that counts, or all
     KestroVfsMimeList entries;
     KestroVfsWatch watch;
   };
@@ -40,7 +41,8 @@ class KestroVfsMimeAssociations {
   // All of these expect the lock to be held.
   void load_lists();
   void add_list(ListFiles& files, const std::string& file_name);
-  std::optional<KestroVfsMimeList> read_list(const std::string& file_name, GError** error);
+  std::string canonical_name(const std::string& type);
+  std::optional<KestroVfsMimeList> read_list(const ListFile& file, GError** error);
   void reload(ListFile& file);
   std::vector<std::string> desktop_ids(KestroVfsMimeInfo* info);
   KestroVfsMimeApplication* find_application(const std::string& desktop_id);

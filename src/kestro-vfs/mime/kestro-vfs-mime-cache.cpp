@@ -168,13 +168,17 @@ class KestroVfsMimeCache final : public KestroVfsMimeProvider, Layout {
   KestroVfsMimeCache(std::string_view bytes, glue::Owned<GMappedFile> mapping)
       : Layout(bytes), mapping_(std::move(mapping)) {}
 
-  std::optional<Match> lookup_data(std::string_view data) const override {
+  // The matches stand best first.
+  std::vector<Match> find_data(std::string_view data) const override {
+    std::vector<Match> found;
     const Table table = matches();
     for (uint64_t i = 0; i < table.count; ++i) {
+      const unsigned priority = word(table[i], kPriority);
+      if (!found.empty() && priority < found.front().priority) break;
       const char* type = text(table[i], kMatchType);
-      if (type && any_matches(matchlets_of(table[i]), data)) return Match{type, word(table[i], kPriority)};
+      if (type && any_matches(matchlets_of(table[i]), data)) found.push_back({type, priority});
     }
-    return std::nullopt;
+    return found;
   }
 
   // This version of the file has neither weights nor case flags: its literals keep their case.

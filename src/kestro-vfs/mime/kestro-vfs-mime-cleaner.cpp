@@ -35,12 +35,6 @@ glue::Owned<MivoRc> open_entry(const std::string& name, bool readonly) {
   return entry;
 }
 
-bool is_installed(const std::string& desktop_id) {
-  const auto key_file = glue::own(g_key_file_new());
-  return g_key_file_load_from_data_dirs(key_file.get(), ("applications/" + desktop_id).c_str(), nullptr,
-                                        G_KEY_FILE_NONE, nullptr);
-}
-
 // Works in the user's "applications" folder. Nothing is deleted before all that replaces it is saved.
 class Cleaner {
  public:
@@ -50,7 +44,7 @@ class Cleaner {
     for (const std::string& name : launchers) examine(name);
     if (!rewrite_defaults()) return false;
     for (const auto& merged : merged_into_) remove_file(merged.first);
-    return remove_obsolete() && all_merges_saved_;
+    return remove_obsolete() && update_cache() && all_merges_saved_;
   }
 
  private:
@@ -115,15 +109,23 @@ class Cleaner {
     return fail("Failed to write %s: %s", name.c_str(), error.message());
   }
 
+  bool is_obsolete(const std::string& id) const {
+    return std::find(obsolete_.begin(), obsolete_.end(), id) != obsolete_.end();
+  }
+
+  // Only the ids of the launchers that this run takes away change. Others stay, even those that no folder
+  // of this process holds: the user's lists serve other sessions and programs too.
   Names tidy_ids(const Names& ids) const {
+    const auto taken_away = [this](const std::string& id) {
+      return merged_into_.contains(id) || is_obsolete(id);
+    };
+    if (std::none_of(ids.begin(), ids.end(), taken_away)) return ids;
     Names kept;
     for (const std::string& listed : ids) {
       const auto merged = merged_into_.find(listed);
       const std::string& id = merged == merged_into_.end() ? listed : merged->second;
       // The obsolete launchers are still there, but not for long.
-      const bool deleted = std::find(obsolete_.begin(), obsolete_.end(), id) != obsolete_.end();
-      if (!deleted && std::find(kept.begin(), kept.end(), id) == kept.end() && is_installed(id))
-        kept.push_back(id);
+      if (!is_obsolete(id) && std::find(kept.begin(), kept.end(), id) == kept.end()) kept.push_back(id);
     }
     return kept;
   }
@@ -137,9 +139,11 @@ class Cleaner {
     return fail("Failed to write defaults.list: %s", error.message());
   }
 
-  bool remove_obsolete() const {
-    if (obsolete_.empty()) return true;
-    if (!std::all_of(obsolete_.begin(), obsolete_.end(), remove_file)) return false;
+  bool remove_obsolete() const { return std::all_of(obsolete_.begin(), obsolete_.end(), remove_file); }
+
+  // A merged launcher now serves the types of both, which the folder's cache must say.
+  bool update_cache() const {
+    if (obsolete_.empty() && merged_into_.empty()) return true;
     glue::Error error;
     if (_kestro_vfs_mime_list_update_cache(folder_, error.out())) return true;
     return fail("Failed to execute update-desktop-database %s: %s", folder_.c_str(), error.message());

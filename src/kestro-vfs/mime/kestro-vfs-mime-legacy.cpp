@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include <charconv>
+#include <unordered_set>
 
 #include "glue/ref.h"
 #include "glue/text.h"
@@ -103,15 +104,19 @@ class KestroVfsMimeLegacy final : public KestroVfsMimeProvider {
   // case. Those of "globs" are compared as they stand, and in lower case.
   KestroVfsMimeLegacy(const std::string& folder, std::string_view globs, bool weighted)
       : magic_(read_if_present(folder + "/magic")) {
+    // A pattern given twice for a type, once keeping its case and once not, is as its first line says.
+    std::unordered_set<std::string> read;
     _kestro_vfs_mime_for_each_line(globs, [&](std::string_view line) {
-      if (const auto parsed = parse_glob_line(line, weighted)) add_glob(*parsed, weighted);
+      const auto parsed = parse_glob_line(line, weighted);
+      if (parsed && read.insert(std::string(parsed->type) + ':' + std::string(parsed->pattern)).second)
+        add_glob(*parsed, weighted);
     });
     for_each_pair(folder + "/aliases", [this](auto alias, auto type) { aliases_[keep(alias)] = keep(type); });
     for_each_pair(folder + "/subclasses",
                   [this](auto type, auto parent) { parents_[keep(type)].push_back(keep(parent)); });
   }
 
-  std::optional<Match> lookup_data(std::string_view data) const override { return magic_.lookup(data); }
+  std::vector<Match> find_data(std::string_view data) const override { return magic_.find(data); }
 
   Globs find_literals(const char* name, bool ignore_case) const override {
     return find(literals_, folded_literals_, name, ignore_case);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::string_view kDefaultsGroup = "[Default Applications]";
+constexpr std::string_view kDefaultsGroup = kKestroVfsMimeDefaultsGroup;
 
 bool is_visible(char c) {
   return c != ' ' && !g_ascii_iscntrl(c);
@@ -15,9 +15,9 @@ bool is_visible(char c) {
 
 using Ids = std::vector<std::string>;
 
+// As other programs read them: the whole value without the blanks around it, so an id may hold a space.
 Ids parse_ids(std::string_view value) {
-  const size_t length = std::find_if_not(value.begin(), value.end(), is_visible) - value.begin();
-  auto ids = glue::split(value.substr(0, length), ";");
+  auto ids = glue::split(glue::trim(value), ";");
   std::erase(ids, "");
   return ids;
 }
@@ -30,11 +30,17 @@ std::optional<std::string_view> key_of(std::string_view line) {
   return line.substr(0, equals);
 }
 
-// Visits the type and the desktop ids of each line that has both.
+bool is_group_header(std::string_view line) {
+  return glue::trim(line).starts_with('[');
+}
+
+// Visits the type and the desktop ids of each line that has both, in the group given if any.
 template <typename Visit>
-void for_each_entry(std::string_view content, Visit visit) {
+void for_each_entry(std::string_view content, std::string_view group, Visit visit) {
+  bool in_group = group.empty();
   _kestro_vfs_mime_for_each_line(content, [&](std::string_view line) {
-    const auto key = key_of(line);
+    if (is_group_header(line)) in_group = group.empty() || glue::trim(line) == group;
+    const auto key = in_group ? key_of(line) : std::nullopt;
     if (!key) return;
     auto ids = parse_ids(line.substr(key->size() + 1));
     if (!ids.empty()) visit(*key, std::move(ids));
@@ -62,16 +68,17 @@ bool write_lines(const std::string& file_name, const std::vector<std::string>& l
 
 }  // namespace
 
-std::optional<KestroVfsMimeList> _kestro_vfs_mime_list_read(
-    const std::string& file_name, const std::function<std::string(const std::string&)>& canonical_name,
-    GError** error) {
+std::optional<KestroVfsMimeList> _kestro_vfs_mime_list_read(const std::string& file_name,
+                                                            std::string_view group,
+                                                            const CanonicalName& canonical_name,
+                                                            GError** error) {
   const auto content = read_if_present(file_name, error);
   if (!content) return std::nullopt;
 
   // A line under an alias adds to the type's own line, which a later one of the same name replaces.
   KestroVfsMimeList list;
   KestroVfsMimeList by_alias;
-  for_each_entry(*content, [&](std::string_view key, std::vector<std::string> ids) {
+  for_each_entry(*content, group, [&](std::string_view key, std::vector<std::string> ids) {
     const std::string type(key);
     const std::string canonical = canonical_name ? canonical_name(type) : type;
     if (canonical == type) {
@@ -91,22 +98,31 @@ std::optional<KestroVfsMimeList> _kestro_vfs_mime_list_read(
 }
 
 bool _kestro_vfs_mime_list_set_defaults(const std::string& file_name, const std::string& type,
-                                        const std::vector<std::string>& ids, GError** error) {
+                                        const std::vector<std::string>& ids,
+                                        const CanonicalName& canonical_name, GError** error) {
   const MivoUpdateLock lock(file_name);  // other processes change the file too
   auto lines = read_lines(file_name, error);
   if (!lines) return false;
 
-  // The last line of the type is the one that counts; a new one goes at the end of its group.
+  // The last line of the type is the one that counts; a new one goes at the end of its group. A line of
+  // an alias gets the same ids, since a reader may take either.
   std::optional<size_t> own_line;
   std::optional<size_t> group_end;
   bool in_group = false;
+  const std::string value = glue::join(ids, ";");
   for (size_t i = 0; i < lines->size(); ++i) {
-    const std::string_view line = glue::trim((*lines)[i]);
+    std::string& text = (*lines)[i];
+    const std::string_view line = glue::trim(text);
     if (line.starts_with('[')) in_group = line == kDefaultsGroup;
-    if (in_group && !line.empty()) group_end = i;
-    if (key_of((*lines)[i]) == type) own_line = i;
+    if (!in_group) continue;
+    if (!line.empty()) group_end = i;
+    const auto key = key_of(text);
+    if (key == type)
+      own_line = i;
+    else if (key && canonical_name(std::string(*key)) == type)
+      text = std::string(*key) + "=" + value;
   }
-  const std::string entry = type + "=" + glue::join(ids, ";");
+  const std::string entry = type + "=" + value;
   if (own_line)
     (*lines)[*own_line] = entry;
   else if (group_end)
@@ -141,6 +157,12 @@ bool _kestro_vfs_mime_list_tidy(
 bool _kestro_vfs_mime_list_can_hold_type(std::string_view type) {
   const auto is_syntax = [](char c) { return g_ascii_iscntrl(c) || c == '=' || c == ';' || c == '\\'; };
   return !type.empty() && g_ascii_islower(type.front()) && std::none_of(type.begin(), type.end(), is_syntax);
+}
+
+// A space within is read back, but not one around the value.
+bool _kestro_vfs_mime_list_can_hold_id(std::string_view id) {
+  const auto fits = [](char c) { return !g_ascii_iscntrl(c) && c != ';'; };
+  return !id.empty() && glue::trim(id) == id && std::all_of(id.begin(), id.end(), fits);
 }
 
 bool _kestro_vfs_mime_list_can_hold_in_id(char c) {

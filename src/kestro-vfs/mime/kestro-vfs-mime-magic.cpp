@@ -141,8 +141,7 @@ KestroVfsMimeMagic::KestroVfsMimeMagic(std::string_view content) {
   if (!content.starts_with(kSignature)) return;
   sections_ = Parser(content.substr(kSignature.size())).read_sections();
 
-  // Among equal priorities, the section that comes later in the file wins.
-  std::reverse(sections_.begin(), sections_.end());
+  // Among equal priorities, the section that comes first in the file wins, as in the compiled cache.
   std::stable_sort(sections_.begin(), sections_.end(),
                    [](const Section& a, const Section& b) { return a.priority > b.priority; });
 
@@ -152,9 +151,11 @@ KestroVfsMimeMagic::KestroVfsMimeMagic(std::string_view content) {
   }
 }
 
-std::optional<KestroVfsMimeProvider::Match> KestroVfsMimeMagic::lookup(std::string_view data) const {
+std::vector<KestroVfsMimeProvider::Match> KestroVfsMimeMagic::find(std::string_view data) const {
+  std::vector<KestroVfsMimeProvider::Match> found;
   for (const Section& section : sections_) {
-    if (rules_match(section.rules, data)) return {{section.type.c_str(), section.priority}};
+    if (!found.empty() && section.priority < found.front().priority) break;
+    if (rules_match(section.rules, data)) found.push_back({section.type.c_str(), section.priority});
   }
-  return std::nullopt;
+  return found;
 }

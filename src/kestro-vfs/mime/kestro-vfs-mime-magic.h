@@ -33,7 +33,8 @@ class KestroVfsMimeMagic {
   // Reads the content of a "magic" file. A damaged section is left out.
   explicit KestroVfsMimeMagic(std::string_view content);
 
-  std::optional<KestroVfsMimeProvider::Match> lookup(std::string_view data) const;
+  // As the provider's `find_data`.
+  std::vector<KestroVfsMimeProvider::Match> find(std::string_view data) const;
   size_t max_extent() const { return max_extent_; }
 
  private:

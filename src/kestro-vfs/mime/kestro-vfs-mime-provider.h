@@ -23,8 +23,15 @@ class KestroVfsMimeProvider {
 
   virtual ~KestroVfsMimeProvider() = default;
 
-  // The type whose magic fits the first bytes of a file.
-  virtual std::optional<Match> lookup_data(std::string_view data) const = 0;
+  // The types whose magic fits the first bytes of a file, of the highest priority that any fits, in the order
+  // of the data.
+  virtual std::vector<Match> find_data(std::string_view data) const = 0;
+
+  // The first of those.
+  std::optional<Match> lookup_data(std::string_view data) const {
+    const auto found = find_data(data);
+    return found.empty() ? std::nullopt : std::optional(found.front());
+  }
 
   // Every type that a pattern of that kind gives, in the order of the data, which is best first. Exact
   // lookups compare the text as given; `ignore_case` ones compare it in lower case with the patterns that

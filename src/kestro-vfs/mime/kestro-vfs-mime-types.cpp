@@ -29,6 +29,14 @@ constexpr unsigned kDecisivePriority = 80;
 
 using Globs = KestroVfsMimeProvider::Globs;
 
+constexpr const char* kDesktopType = "application/x-desktop";
+
+// A launcher runs what it says, so a file becomes one by its name alone: the name is what the user sees,
+// and it can hide what the content or a downloaded file's attribute says.
+bool is_launcher_name(const char* name) {
+  return g_str_has_suffix(name, ".desktop");
+}
+
 // Best first by weight; `by_length` puts longer patterns of one weight first. Each type keeps its best place.
 Globs best_first(Globs globs, bool by_length = false) {
   std::stable_sort(globs.begin(), globs.end(), [by_length](const auto& a, const auto& b) {
@@ -87,11 +95,12 @@ std::string type_for_extension(const char* name) {
 }  // namespace
 
 // Text in any ASCII-based encoding, Latin-1 as well as UTF-8: no control bytes but those of layout at the
-// start. Some formats put a line of text in front of their binary data.
+// start. Some formats put a line of text in front of their binary data. A backspace overstrikes, as in
+// formatted manual pages saved to a file.
 bool _kestro_vfs_mime_buffer_is_text(std::string_view data) {
   data = data.substr(0, kTextTestLength);
   return std::none_of(data.begin(), data.end(), [](char c) {
-    return g_ascii_iscntrl(c) && c != '\t' && c != '\n' && c != '\r' && c != '\f';
+    return g_ascii_iscntrl(c) && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\b';
   });
 }
 
@@ -180,29 +189,38 @@ Globs KestroVfsMimeTypes::match_name(const char* name) const {
   return best_first(std::move(found));
 }
 
-std::optional<KestroVfsMimeProvider::Match> KestroVfsMimeTypes::match_magic(std::string_view data) const {
-  std::optional<KestroVfsMimeProvider::Match> best;
+// The matches of the highest priority, those of earlier directories first.
+KestroVfsMimeTypes::Matches KestroVfsMimeTypes::match_magic(std::string_view data, const char* name) const {
+  Matches best;
   for (const auto& provider : providers_) {
-    const auto match = provider->lookup_data(data);
-    if (match && (!best || match->priority > best->priority)) best = match;
+    Matches found = provider->find_data(data);
+    if (found.empty() || (!best.empty() && found.front().priority < best.front().priority)) continue;
+    if (!best.empty() && found.front().priority > best.front().priority) best.clear();
+    best.insert(best.end(), found.begin(), found.end());
   }
+  if (name && !is_launcher_name(name))
+    std::erase_if(best, [](const auto& match) { return strcmp(match.type, kDesktopType) == 0; });
   return best;
 }
 
-const char* KestroVfsMimeTypes::match_data(std::string_view data) const {
+const char* KestroVfsMimeTypes::match_data(std::string_view data, const char* name) const {
   if (data.empty()) return "text/plain";
-  if (const auto match = match_magic(data)) return match->type;
+  if (const auto matches = match_magic(data, name); !matches.empty()) return matches.front().type;
   return _kestro_vfs_mime_buffer_is_text(data) ? "text/plain" : nullptr;
 }
 
-KestroVfsMimeTypes::Content KestroVfsMimeTypes::inspect_file(const char* file_name) const {
+KestroVfsMimeTypes::Content KestroVfsMimeTypes::inspect_file(const char* file_name, const char* name) const {
   Content content;
   const glue::Fd file(open(file_name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (!file) return content;
-  if ((content.attribute = read_type_attribute(file.get()))) return content;
-
   struct stat status;
-  if (fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return content;
+  if (!file || fstat(file.get(), &status) != 0) return content;
+  // Anyone who serves a download can set the attribute, so it never changes what kind of file this is.
+  const bool regular = S_ISREG(status.st_mode);
+  content.attribute = read_type_attribute(file.get());
+  if (content.attribute && (content.attribute->starts_with("inode/") == regular ||
+                            (*content.attribute == kDesktopType && !is_launcher_name(name))))
+    content.attribute.reset();
+  if (content.attribute || !regular) return content;
   content.data.resize(std::min<uint64_t>(status.st_size, max_data_extent_));
   const ssize_t length = file.read(content.data.data(), content.data.size());
   if (length < 0) return content;
@@ -218,19 +236,21 @@ bool KestroVfsMimeTypes::is_a(const char* type, const char* ancestor) {
   return std::find(ancestors.begin(), ancestors.end(), wanted) != ancestors.end();
 }
 
-// Between the types that the name allows, the content decides: the first of them that it bears out, or
-// what a strong signature says, or else the best by name. Empty content bears out nothing.
-const char* KestroVfsMimeTypes::choose_by_content(const Globs& candidates, const Content& content) {
+// Between the types that the name allows, the content decides: the first of them that a match of the
+// highest priority bears out, the matches taken in order, or what a strong signature says, or else the best
+// by name. Empty content bears out nothing.
+const char* KestroVfsMimeTypes::choose_by_content(const Globs& candidates, const Content& content,
+                                                  const char* name) {
   if (!content.read || content.data.empty()) return candidates.front().type;
-  const auto magic = match_magic(content.data);
-  const char* sniffed = magic                                           ? magic->type
-                        : _kestro_vfs_mime_buffer_is_text(content.data) ? "text/plain"
-                                                                        : nullptr;
-  if (!sniffed) return candidates.front().type;
-  for (const auto& candidate : candidates) {
-    if (is_a(candidate.type, sniffed)) return candidate.type;
+  Matches sniffed = match_magic(content.data, name);
+  if (sniffed.empty() && _kestro_vfs_mime_buffer_is_text(content.data)) sniffed.push_back({"text/plain", 0});
+  for (const auto& match : sniffed) {
+    for (const auto& candidate : candidates) {
+      if (is_a(candidate.type, match.type)) return candidate.type;
+    }
   }
-  return magic && magic->priority >= kDecisivePriority ? sniffed : candidates.front().type;
+  const bool decisive = !sniffed.empty() && sniffed.front().priority >= kDecisivePriority;
+  return decisive ? sniffed.front().type : candidates.front().type;
 }
 
 KestroVfsMimeInfo* KestroVfsMimeTypes::for_name(const char* name) {
@@ -255,7 +275,7 @@ KestroVfsMimeInfo* KestroVfsMimeTypes::for_name_lazily(const char* name) {
 }
 
 KestroVfsMimeInfo* KestroVfsMimeTypes::for_data(std::string_view data) {
-  return intern_or_unknown(match_data(data));
+  return intern_or_unknown(match_data(data, nullptr));
 }
 
 // A name that gives one type with weight settles it; else the attribute, then the content.
@@ -263,11 +283,11 @@ KestroVfsMimeInfo* KestroVfsMimeTypes::for_file(const char* file_name, const cha
   const Globs candidates = match_name(name);
   if (candidates.size() == 1 && candidates.front().weight >= kDecisiveWeight)
     return intern(candidates.front().type);
-  const Content content = inspect_file(file_name);
+  const Content content = inspect_file(file_name, name);
   if (content.attribute) return intern(content.attribute->c_str());
-  if (!candidates.empty()) return intern(choose_by_content(candidates, content));
+  if (!candidates.empty()) return intern(choose_by_content(candidates, content, name));
   if (content.read) {
-    if (const char* type = match_data(content.data)) return intern(type);
+    if (const char* type = match_data(content.data, name)) return intern(type);
     if (content.executable) return intern("application/x-executable");
   }
   return intern(type_for_extension(name).c_str());

@@ -27,6 +27,7 @@ class KestroVfsMimeTypes {
 
  private:
   using Globs = KestroVfsMimeProvider::Globs;
+  using Matches = std::vector<KestroVfsMimeProvider::Match>;
   struct Content;
 
   // The matchers give a type name or null. They read only what never changes, and so need no lock.
@@ -36,13 +37,14 @@ class KestroVfsMimeTypes {
   Globs first_globs(Lookup lookup) const;
   Globs match_suffix(const char* suffix) const;
   Globs match_name(const char* name) const;
-  std::optional<KestroVfsMimeProvider::Match> match_magic(std::string_view data) const;
-  const char* match_data(std::string_view data) const;
-  Content inspect_file(const char* file_name) const;
+  // The file's name, if known, is asked for the content's sake alone.
+  Matches match_magic(std::string_view data, const char* name) const;
+  const char* match_data(std::string_view data, const char* name) const;
+  Content inspect_file(const char* file_name, const char* name) const;
 
   // Whether the type is the other or one of its descendants.
   bool is_a(const char* type, const char* ancestor);
-  const char* choose_by_content(const Globs& candidates, const Content& content);
+  const char* choose_by_content(const Globs& candidates, const Content& content, const char* name);
 
   KestroVfsMimeInfo* intern_or_unknown(const char* type) { return type ? intern(type) : octet_stream_; }
 

@@ -62,14 +62,14 @@ class Loader {
     }
   }
 
+  // The first entry of an id stands for it, also when it cannot be used or hides the application.
   void add(const std::string& file_name, const std::string& id) {
-    if (ids_.contains(id)) return;
+    if (!ids_.insert(id).second) return;
     auto application = kestro_vfs_mime_application_new_from_file(file_name.c_str(), id.c_str());
     if (!application || kestro_vfs_mime_application_get_mime_types(application.get()).empty()) return;
     if (kestro_vfs_mime_handler_get_flags(KESTRO_VFS_MIME_HANDLER(application.get())) &
         KESTRO_VFS_MIME_HANDLER_HIDDEN)
       return;
-    ids_.insert(id);
     applications_.push_back(std::move(application));
   }
 

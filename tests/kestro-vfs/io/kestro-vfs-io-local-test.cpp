@@ -99,7 +99,8 @@ TEST_F(LocalInfo, LaunchersNameThemselvesUnlessTheyImitateADocument) {
       // A name that hides characters is never shown, even when it passes.
       {"j.desktop", "Name=Notes\u2066\u202Etxt.desktop\nExec=x\nIcon=pen",
        "j.desktop application/x-desktop 644 rwx", "pen"},
-      {".directory", "Name=Folder\nExec=x\nIcon=x", ".directory application/x-desktop 644 hrw", nullptr},
+      // Content alone never makes a launcher.
+      {".directory", "Name=Folder\nExec=x\nIcon=x", ".directory text/plain 644 hrw", nullptr},
   };
   for (const auto& row : cases) {
     const auto info =

@@ -35,21 +35,40 @@ class MimeAssociations : public MimeFixture {
   glue::Error error;
 };
 
+// Only the group of defaults gives defaults, read as other programs read it.
 TEST_F(MimeAssociations, DefaultsComeFirstAndEachCommandOnce) {
   write_entry(system("applications/twin.desktop"), "Exec=true a");
+  write_entry(system("applications/my viewer.desktop"), "Exec=true viewer");
   test::write_file(system("mime/globs"));
   test::write_file(system("mime/aliases"), "text/old text/x\n");
   test::write_file(defaults,
-                   "[Default Applications]\ntext/x=e.desktop\n  text/old=gone.desktop;;b.desktop e.desktop\n"
-                   "text/x= e.desktop\n#text/x=e.desktop\ntext/x\n");
-  test::write_file(system("applications/defaults.list"), "text/plain=d.desktop\ntext/x=c.desktop\n");
+                   "text/x=a.desktop\n[Default Applications]\ntext/x=e.desktop\n"
+                   "  text/old=gone.desktop;;my viewer.desktop;b.desktop \ntext/x= e.desktop\n"
+                   "#text/x=a.desktop\ntext/x\n[Added Associations]\nimage/x=a.desktop\n");
+  test::write_file(system("applications/defaults.list"),
+                   "[Default Applications]\ntext/plain=d.desktop\ntext/x=c.desktop\n");
   test::write_file(system("applications/mimeinfo.cache"),
                    "text/x=a.desktop;twin.desktop;b.desktop;\nimage/x=e.desktop;a.desktop;\n");
 
-  EXPECT_EQ(ids("text/x"), (Strings{"e.desktop", "b.desktop", "c.desktop", "a.desktop", "d.desktop"}));
+  EXPECT_EQ(ids("text/x"),
+            (Strings{"e.desktop", "my viewer.desktop", "b.desktop", "c.desktop", "a.desktop", "d.desktop"}));
   EXPECT_EQ(default_id("text/x"), "e.desktop");
   EXPECT_EQ(default_id("image/x"), "e.desktop");
   EXPECT_EQ(default_id("audio/x"), "none");
+  ASSERT_TRUE(set_default("image/x", "my viewer.desktop")) << error.message();
+  EXPECT_EQ(default_id("image/x"), "my viewer.desktop");
+}
+
+// A user removes an application with a copy that says so, which hides the installed one.
+TEST_F(MimeAssociations, AnApplicationTheUserHidIsGone) {
+  write_entry(user("applications/a.desktop"), "Exec=true a\nHidden=true");
+  write_entry(user("applications/c.desktop"), "Exec=true c\nNoDisplay=true");
+  test::write_file(system("applications/defaults.list"), "[Default Applications]\ntext/x=a.desktop\n");
+  test::write_file(system("applications/mimeinfo.cache"),
+                   "[MIME Cache]\ntext/x=a.desktop;b.desktop;c.desktop;\n");
+  EXPECT_EQ(ids("text/x"), (Strings{"b.desktop", "c.desktop"}));
+  EXPECT_EQ(default_id("text/x"), "b.desktop");
+  EXPECT_FALSE(kestro_vfs_mime_application_new_from_desktop_id("a.desktop"));
 }
 
 TEST_F(MimeAssociations, AncestorsAndAliasesAddTheirApplicationsNearestFirst) {
@@ -57,7 +76,7 @@ TEST_F(MimeAssociations, AncestorsAndAliasesAddTheirApplicationsNearestFirst) {
   test::write_file(system("mime/globs"));
   test::write_file(system("mime/aliases"), "a/old-js a/js\n");
   test::write_file(system("mime/subclasses"), "a/json a/js\na/js text/plain\na/other text/plain\n");
-  test::write_file(system("applications/defaults.list"), "text/plain=e.desktop\n");
+  test::write_file(system("applications/defaults.list"), "[Default Applications]\ntext/plain=e.desktop\n");
   test::write_file(system("applications/mimeinfo.cache"),
                    "a/old-js=c.desktop;a.desktop\na/js=b.desktop;a.desktop\na/json=json.desktop\n"
                    "text/plain=d.desktop;b.desktop\n");
@@ -77,37 +96,42 @@ TEST_F(MimeAssociations, ListsAreFollowedOnDisk) {
   write_entry(system("applications/a.desktop"), "Exec=true b");
   test::write_file(system("applications/mimeinfo.cache"), "a/x=a.desktop;b.desktop;c.desktop\n");
   EXPECT_TRUE(test::run_until([&] { return ids("a/x") == Strings{"a.desktop", "c.desktop"}; }));
-  test::write_file(defaults, "a/x=d.desktop\n");
+  test::write_file(defaults, "[Default Applications]\na/x=d.desktop\n");
   EXPECT_TRUE(test::run_until([&] { return default_id("a/x") == "d.desktop"; }));
 }
 
 TEST_F(MimeAssociations, SettingADefaultKeepsWhatOthersWrote) {
-  test::write_file(system("applications/defaults.list"), "a/x=e.desktop\n");
+  test::write_file(system("mime/globs"));
+  test::write_file(system("mime/aliases"), "a/old a/x\n");
+  test::write_file(system("applications/defaults.list"), "[Default Applications]\na/x=e.desktop\n");
   ASSERT_TRUE(set_default("a/x", "a.desktop"));
   EXPECT_EQ(test::read_file(defaults), "[Default Applications]\na/x=a.desktop\n");
 
   unlink(defaults.c_str());
-  test::make_link(defaults, test::write_file("real.list", "a/x=a.desktop;b.desktop\nb/y=c.desktop\n"));
+  const std::string list = "[Default Applications]\na/x=a.desktop;b.desktop\nb/y=c.desktop\n";
+  test::make_link(defaults, test::write_file("real.list", list));
   ASSERT_TRUE(set_default("a/x", "b.desktop"));
-  EXPECT_EQ(test::read_file("real.list"), "a/x=b.desktop;a.desktop\nb/y=c.desktop\n");
+  EXPECT_EQ(test::read_file("real.list"), "[Default Applications]\na/x=b.desktop;a.desktop\nb/y=c.desktop\n");
   EXPECT_EQ(default_id("a/x"), "b.desktop");
 
-  // One line changes, or one is added at the end of the group; every other line stays as it was.
+  // One line changes, or one is added at the end of the group, and those of aliases follow; every other
+  // line stays as it was.
   const std::string before =
-      "# mine\n[Default Applications]\na/x=e.desktop\n a/x=d.desktop;e.desktop\r\n"
-      "Odd=line\nb/y\n\n[Added Associations]\nc/z=e.desktop\n";
+      "# mine\n[Default Applications]\na/x=e.desktop\n a/x=d.desktop;e.desktop\r\na/old=c.desktop\n"
+      "Odd=line\nb/y\n\n[Added Associations]\na/x=b.desktop\nc/z=e.desktop\n";
   unlink(defaults.c_str());
   test::write_file(defaults, before);
   ASSERT_TRUE(set_default("a/x", "e.desktop"));
   ASSERT_TRUE(set_default("b/y", "a.desktop"));
   EXPECT_EQ(test::read_file(defaults),
-            "# mine\n[Default Applications]\na/x=e.desktop\na/x=e.desktop;d.desktop\nOdd=line\nb/y\n"
-            "b/y=a.desktop\n\n[Added Associations]\nc/z=e.desktop\n");
+            "# mine\n[Default Applications]\na/x=e.desktop\na/x=e.desktop;d.desktop;c.desktop\n"
+            "a/old=e.desktop;d.desktop;c.desktop\nOdd=line\nb/y\nb/y=a.desktop\n\n[Added Associations]\n"
+            "a/x=b.desktop\nc/z=e.desktop\n");
   EXPECT_EQ(default_id("a/x"), "e.desktop");
 }
 
 TEST_F(MimeAssociations, FailureLeavesTheOldList) {
-  test::write_file(defaults, "b/y=c.desktop\n");
+  test::write_file(defaults, "[Default Applications]\nb/y=c.desktop\n");
   EXPECT_FALSE(set_default("a/x\nb=evil.desktop", "a.desktop"));
   EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_INVAL));
   EXPECT_FALSE(add("a/x\nExec=evil", "name", "true"));
@@ -117,7 +141,7 @@ TEST_F(MimeAssociations, FailureLeavesTheOldList) {
   test::limit_file_size(-1);
   EXPECT_FALSE(saved);
   EXPECT_TRUE(error);
-  EXPECT_EQ(test::read_file(defaults), "b/y=c.desktop\n");
+  EXPECT_EQ(test::read_file(defaults), "[Default Applications]\nb/y=c.desktop\n");
   EXPECT_EQ(test::list_folder(user("applications")), Strings{"defaults.list"});
 }
 

@@ -18,19 +18,27 @@ class MimeCleaner : public MimeFixture {
   }
 };
 
+// Only the lines of what it merged change: an id that this process cannot load may serve another.
 TEST_F(MimeCleaner, MergesLaunchersWithOneCommand) {
   write_twins();
   write_entry(system("applications/other.desktop"), "Exec=tool");
-  test::write_file(
-      file("defaults.list"),
-      "# mine\nb/y=tool-usercreated-1.desktop;gone.desktop;other.desktop;tool-usercreated.desktop\n"
-      "c/z=gone.desktop\n[Added Associations]\nd/w=other.desktop\n");
+  write_entry(file("stray.desktop"), "Exec=tool\nno key here");
+  const std::string untouched =
+      "c/z=gone.desktop\nimage/png=my viewer.desktop;viewer.desktop\na/y=stray.desktop\n"
+      "[Added Associations]\nd/w=other.desktop\n";
+  test::write_file(file("defaults.list"),
+                   "# mine\n[Default Applications]\n"
+                   "b/y=tool-usercreated-1.desktop;gone.desktop;other.desktop;tool-usercreated.desktop\n" +
+                       untouched);
   EXPECT_EQ(clean(), 0);
-  EXPECT_EQ(test::list_folder(file("")), (Strings{"defaults.list", "tool-usercreated.desktop"}));
+  EXPECT_EQ(test::list_folder(file("")),
+            (Strings{"defaults.list", "stray.desktop", "tool-usercreated.desktop"}));
   EXPECT_THAT(test::read_file(file("tool-usercreated.desktop")), testing::HasSubstr("\nMimeType=a/x;b/y;\n"));
   EXPECT_EQ(test::read_file(file("defaults.list")),
-            "# mine\nb/y=tool-usercreated.desktop;other.desktop\n[Added Associations]\nd/w=other.desktop\n");
-  EXPECT_FALSE(test::exists("runs"));
+            "# mine\n[Default Applications]\nb/y=tool-usercreated.desktop;gone.desktop;other.desktop\n" +
+                untouched);
+  // So that the launcher that is left is offered for both types.
+  EXPECT_THAT(test::read_file("runs"), testing::StartsWith("[" + user("applications")));
 }
 
 TEST_F(MimeCleaner, DeletesOnlyLaunchersThatCannotRun) {

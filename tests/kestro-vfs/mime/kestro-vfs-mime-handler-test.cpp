@@ -108,7 +108,7 @@ TEST_F(MimeHandler, RunsOncePerFileUnlessItTakesSeveral) {
 TEST_F(MimeHandler, OpensFilesAndLinksButNotCircles) {
   install_only({"tool", "firefox"});
   test::write_file(system("mime/globs"), "application/x-desktop:*.desktop\ntext/plain:*.txt\na/odd:*.odd\n");
-  test::write_file(system("applications/defaults.list"), "text/plain=tool.desktop\n");
+  test::write_file(system("applications/defaults.list"), "[Default Applications]\ntext/plain=tool.desktop\n");
   write_entry(system("applications/tool.desktop"), "Exec=tool %n %f");
   database();
   const auto open = [&](const std::string& name) {

@@ -15,6 +15,13 @@ std::string type_of(const std::optional<KestroVfsMimeProvider::Match>& match) {
   return match ? match->type : "none";
 }
 
+// The types of the best matches, joined by spaces.
+std::string types_of(const std::vector<KestroVfsMimeProvider::Match>& matches) {
+  std::vector<std::string> types;
+  for (const auto& match : matches) types.emplace_back(match.type);
+  return matches.empty() ? "none" : glue::join(types, " ");
+}
+
 TEST(MimeLegacy, SortsPatternsIntoLiteralsSuffixesAndGlobs) {
   EXPECT_FALSE(kestro_vfs_mime_legacy_new(test::make_folder("mime")));
   test::write_file("mime/globs",
@@ -53,13 +60,25 @@ TEST(MimeMagic, RulesMatchAsWritten) {
       rule("1>1", "b") + rule(">0", "Q") + rule("1>200", "z") + "[90:a/top]\n" + rule(">0", "TOP"));
 
   const std::pair<std::string, const char*> cases[] = {
-      {"TIE", "a/second"},   {"TOP", "a/top"},    {"TI", "none"},       {".R\n", "a/range"},
-      {"...R\n", "a/range"}, {"....R\n", "none"}, {"R\n", "none"},      {"N", "none"},
-      {"mK", "a/mask"},      {"mk", "none"},      {swapped, "a/words"}, {"Pax", "a/nested"},
-      {"Pb", "a/nested"},    {"Pay", "none"},     {"Pcx", "none"},      {"Qb", "none"},
+      {"TIE", "a/first a/second"},
+      {"TOP", "a/top"},
+      {"TI", "none"},
+      {".R\n", "a/range"},
+      {"...R\n", "a/range"},
+      {"....R\n", "none"},
+      {"R\n", "none"},
+      {"N", "none"},
+      {"mK", "a/mask"},
+      {"mk", "none"},
+      {swapped, "a/words"},
+      {"Pax", "a/nested"},
+      {"Pb", "a/nested"},
+      {"Pay", "none"},
+      {"Pcx", "none"},
+      {"Qb", "none"},
       {".b", "none"},
   };
-  for (const auto& [data, type] : cases) EXPECT_EQ(type_of(magic.lookup(data)), type) << data;
+  for (const auto& [data, type] : cases) EXPECT_EQ(types_of(magic.find(data)), type) << data;
   EXPECT_EQ(magic.max_extent(), 202u);
 }
 
@@ -72,11 +91,11 @@ TEST(MimeMagic, DamageCostsOnlyItsSection) {
         bad + rule(">0", "X", "+"), bad + "junk\n", "[50:]\n" + rule(">0", "X"),
         "[a/bad]\n" + rule(">0", "X")}) {
     const KestroVfsMimeMagic magic("MIME-Magic\0\n"s.append(before).append(damage).append(after));
-    EXPECT_EQ(type_of(magic.lookup("XXX")), "none") << damage;
-    EXPECT_EQ(type_of(magic.lookup("B")), "a/before") << damage;
-    EXPECT_EQ(type_of(magic.lookup("A")), "a/after") << damage;
+    EXPECT_EQ(types_of(magic.find("XXX")), "none") << damage;
+    EXPECT_EQ(types_of(magic.find("B")), "a/before") << damage;
+    EXPECT_EQ(types_of(magic.find("A")), "a/after") << damage;
   }
-  EXPECT_EQ(type_of(KestroVfsMimeMagic("MIME-Magik\0\n"s + before).lookup("B")), "none");
+  EXPECT_EQ(types_of(KestroVfsMimeMagic("MIME-Magik\0\n"s + before).find("B")), "none");
 }
 
 // A small cache of version 1.0.

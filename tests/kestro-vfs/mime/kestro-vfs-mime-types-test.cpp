@@ -74,7 +74,8 @@ TEST_F(MimeTypes, NamesMatchLiteralsThenLongestSuffixThenGlobs) {
 TEST_F(MimeTypes, WeightsAndCaseFlagsRankTheNamePatterns) {
   test::write_file(system("mime/globs2"),
                    "# comment\n80:a/html:*.html\n50:a/make:makefile\n50:a/cmake:cmakelists.txt\n"
-                   "50:text/plain:*.txt\n50:a/cxx:*.C:cs\n50:a/c:*.c:cs\n50:a/core:core:cs\n"
+                   "50:text/plain:*.txt\n50:a/cxx:*.C:cs\n50:a/c:*.c:cs\n50:a/core:core:cs\n50:a/core:core\n"
+                   "50:a/genie:*.gs:cs\n50:a/genie:*.gs\n"
                    "50:a/tgz:*.tar.gz\n50:a/gz:*.gz\n20:a/long:*.tar.*\n10:a/short:*.*\n10:a/readme:readme*\n"
                    "10:a/trash:*~\n50:a/hidden:__NOGLOBS__\nnot-a-weight:a/bad:*.bad\n");
   test::write_file(system("mime/globs"), "a/old:*.txt\n");
@@ -87,6 +88,8 @@ TEST_F(MimeTypes, WeightsAndCaseFlagsRankTheNamePatterns) {
       {"x.c", "a/c"},
       {"CORE", "application/octet-stream"},
       {"core", "a/core"},
+      {"x.GS", "a/short"},
+      {"x.gs", "a/genie"},
       {"X.TAR.GZ", "a/tgz"},
       {"x.tar.bz", "a/long"},
       {"README", "a/readme"},
@@ -101,12 +104,14 @@ TEST_F(MimeTypes, WeightsAndCaseFlagsRankTheNamePatterns) {
 TEST_F(MimeTypes, ContentDecidesBetweenTheTypesOfAName) {
   test::write_file(system("mime/globs2"),
                    "50:a/ts-text:*.ts\n50:a/ts-video:*.ts\n50:text/plain:*.asc\n10:a/key:*.asc\n"
-                   "10:a/readme:readme*\n");
+                   "10:a/readme:readme*\n50:a/objc:*.m\n50:a/matlab:*.m\n");
   test::write_file(system("mime/subclasses"), "a/ts-text text/plain\na/key text/plain\n");
   test::write_file(system("mime/magic"),
                    "MIME-Magic\0\n[50:a/ts-video]\n>0=\0\1G\n1>376=\0\1G\n"
                    "[50:a/key]\n>0=\0\6-----B\n[50:a/gzip]\n>0=\0\2\x1f\x8b\n"
-                   "[80:a/strong]\n>0=\0\6STRONG\n[50:a/tar]\n>257=\0\5ustar\n"s);
+                   "[80:a/strong]\n>0=\0\6STRONG\n[50:a/tar]\n>257=\0\5ustar\n"
+                   "[50:a/matlab]\n>0=\0\10function\n[50:a/modelica]\n>0=\0\10function\n"
+                   "[40:a/xml]\n>0=\0\5<?xml\n[40:a/html]\n>0=\0\6<title+256\n"s);
   std::string stream(400, '\0');
   stream[0] = stream[188] = stream[376] = 'G';
   std::string tar(600, '\0');
@@ -121,6 +126,9 @@ TEST_F(MimeTypes, ContentDecidesBetweenTheTypesOfAName) {
       {"README", "\x1f\x8b\x08", "a/readme"},
       {"README.me", "STRONG", "a/strong"},
       {"backup", tar, "a/tar"},
+      // Of two equal signatures, the one that bears out a name's type; else the first.
+      {"solve.m", "function x = solve(a)\n", "a/matlab"},
+      {"feed", "<?xml version='1.0'?><title>News</title>", "a/xml"},
   };
   for (const auto& [name, content, type] : cases) {
     test::write_file(name, content);
@@ -145,6 +153,7 @@ TEST_F(MimeTypes, FilesFallBackToContentThenExtension) {
       {"latin", "caf\xe9 cr\xe8me\r\n\f\t", 0644, "text/plain"},
       {"prefaced", std::string(128, 'a') + "\1\0"s, 0644, "text/plain"},
       {"escapes", "\x1b[1mbold", 0644, "application/x-extension-escapes"},
+      {"overstruck", "N\bNA\bAM\bME\bE\n", 0644, "text/plain"},
       {"script", "echo", 0755, "text/plain"},
       {"program", "\1\0"s, 0645, "application/x-executable"},
       {"Report.PDF", "\1\xff", 0644, "application/x-extension-pdf"},
@@ -162,17 +171,45 @@ TEST_F(MimeTypes, FilesFallBackToContentThenExtension) {
   EXPECT_EQ(by_file("pipe"), "application/x-extension-pipe");
 }
 
-TEST_F(MimeTypes, OnlyAWellFormedAttributeCounts) {
+// Downloaders keep a server's word there, which says nothing of what kind of file this is.
+TEST_F(MimeTypes, OnlyAWellFormedAttributeOfTheFilesKindCounts) {
   test::write_file("file", "text");
-  const std::pair<std::string, const char*> cases[] = {
-      {"a/own+xml", "a/own+xml"}, {"a/own\0"s, "a/own"},  {"a/", "text/plain"},
-      {"a/b/c", "text/plain"},    {"word", "text/plain"}, {"a/b\nExec=evil", "text/plain"},
+  test::make_folder("box");
+  const std::tuple<const char*, std::string, const char*> cases[] = {
+      {"file", "a/own+xml", "a/own+xml"},
+      {"file", "a/own\0"s, "a/own"},
+      {"file", "a/", "text/plain"},
+      {"file", "a/b/c", "text/plain"},
+      {"file", "word", "text/plain"},
+      {"file", "a/b\nExec=evil", "text/plain"},
+      {"file", "inode/directory", "text/plain"},
+      {"file", "application/x-desktop", "text/plain"},
+      {"box", "text/plain", "application/x-extension-box"},
+      {"box", "inode/directory", "inode/directory"},
   };
-  for (const auto& [value, type] : cases) {
-    if (setxattr("file", "user.mime_type", value.data(), value.size(), 0) != 0)
+  for (const auto& [name, value, type] : cases) {
+    if (setxattr(name, "user.mime_type", value.data(), value.size(), 0) != 0)
       GTEST_SKIP() << g_strerror(errno);
-    EXPECT_EQ(by_file("file"), type) << value;
+    EXPECT_EQ(by_file(name), type) << name << ": " << value;
   }
+}
+
+// A launcher runs what it says, and so is never made one by content that another name hides.
+TEST_F(MimeTypes, ADesktopEntryIsALauncherOnlyByItsName) {
+  test::write_file(system("mime/globs2"));
+  test::write_file(system("mime/magic"),
+                   "MIME-Magic\0\n[50:application/x-desktop]\n>0=\0\17[Desktop Entry]\n"s);
+  const std::string entry = "[Desktop Entry]\nType=Application\nName=Invoice\nExec=touch ran\n";
+  const std::tuple<const char*, mode_t, const char*> cases[] = {
+      {"invoice", 0755, "text/plain"},
+      {"statement", 0644, "text/plain"},
+      {"run.desktop", 0644, "application/x-desktop"},
+  };
+  for (const auto& [name, mode, type] : cases) {
+    test::write_file(name, entry, mode);
+    EXPECT_EQ(by_file(name), type) << name;
+  }
+  EXPECT_EQ(name_of(kestro_vfs_mime_database_get_info_for_data(database(), entry)), "application/x-desktop");
 }
 
 TEST_F(MimeTypes, AncestorsAreNearestFirstAndTheTwoCatchAlls) {

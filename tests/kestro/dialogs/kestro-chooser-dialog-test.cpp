@@ -62,6 +62,8 @@ TEST_F(Chooser, ListsEachUsableApplicationOnce) {
   install(".system/applications/z.desktop", "first");
   install(".system/applications/typeless.desktop", "typeless", "");
   install(".system/applications/hidden.desktop", "hidden", "MimeType=image/png;\nNoDisplay=true");
+  install(".local/share/applications/removed.desktop", "removed", "MimeType=image/png;\nHidden=true");
+  install(".system/applications/removed.desktop", "removed for the user");
   test::make_link(test::home(".system/applications/circle"), ".");
   test::write_file(
       test::home(".system/applications/gone.desktop"),
