@@ -7,6 +7,7 @@
 #include <climits>
 #include <mutex>
 
+#include "glue/cut.h"
 #include "glue/fd.h"
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
@@ -25,7 +26,7 @@ using Path = glue::Ref<KestroVfsPath>;
 
 constexpr unsigned kHomeCan = 0;  // the only one
 constexpr guint kPollIntervalMs = 5000;
-constexpr const char* kRecordGroup = "Trash Info";
+constexpr std::string_view kRecordHeader = "[Trash Info]";
 
 // How the "files" folder looked at a poll.
 struct Snapshot {
@@ -261,8 +262,15 @@ void forget_item(const KestroVfsPath* path) {
   announce_change();
 }
 
+// Whether a local path reaches into the trash folder, where only trash paths may go.
+bool is_trash_by_name(const KestroVfsPath* path) {
+  return kestro_vfs_path_is_local(path) && kestro_vfs_io_trash_holds(kestro_vfs_path_dup_string(path));
+}
+
 bool check_not_within_trash(const KestroVfsPath* source, const KestroVfsPath* target, GError** error) {
-  if (kestro_vfs_path_is_local(source) || kestro_vfs_path_is_local(target)) return true;
+  const bool local_source = kestro_vfs_path_is_local(source);
+  if ((local_source || kestro_vfs_path_is_local(target)) && !is_trash_by_name(local_source ? source : target))
+    return true;
   g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, _("Cannot move or copy files within the trash"));
   return false;
 }
@@ -319,17 +327,47 @@ std::optional<KestroVfsTrashRecord> kestro_vfs_io_trash_read_info(const KestroVf
     glue::set_errno_error(error, errno);
     return std::nullopt;
   }
-  const auto keys = glue::own(g_key_file_new());
-  if (!g_key_file_load_from_data(keys.get(), text->data(), text->size(), G_KEY_FILE_NONE, error))
+  const auto values = kestro_vfs_io_trash_parse_record(*text);
+  const auto invalid = [&] {
+    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("The trash record of \"%s\" is not valid"),
+                kestro_vfs_path_dup_display_name(path).c_str());
     return std::nullopt;
-
-  const auto escaped = glue::own(g_key_file_get_value(keys.get(), kRecordGroup, "Path", error));
-  auto original = escaped ? _kestro_vfs_unescape_uri_string(escaped.get(), "/", false, error) : std::nullopt;
+  };
+  if (!values || values->path.empty()) return invalid();
+  auto original = _kestro_vfs_unescape_uri_string(values->path, "/", false, error);
   if (!original) return std::nullopt;
   if (!original->starts_with('/')) original = below(can->top_folder, *original);
-  return KestroVfsTrashRecord{
-      below(*original, location->relative),
-      glue::take_string(g_key_file_get_string(keys.get(), kRecordGroup, "DeletionDate", nullptr))};
+  // The trash cannot hold its own records, nor give an item back into itself.
+  if (kestro_vfs_io_trash_holds(*original)) return invalid();
+  return KestroVfsTrashRecord{below(*original, location->relative), values->deletion_date};
+}
+
+std::optional<KestroVfsTrashRecordValues> kestro_vfs_io_trash_parse_record(std::string_view text) {
+  // Only the group's two keys count, each where it first appears; any other line is left alone.
+  std::optional<KestroVfsTrashRecordValues> values;
+  bool has_path = false;
+  bool has_date = false;
+  while (!text.empty()) {
+    const std::string_view line = glue::trim(glue::cut(text, '\n'));
+    if (!values) {
+      if (line == kRecordHeader) values.emplace();
+      continue;
+    }
+    if (line.starts_with('[')) break;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = glue::trim(line.substr(0, equals));
+    const std::string_view value = glue::trim(line.substr(equals + 1));
+    if (key == "Path" && !std::exchange(has_path, true)) values->path = value;
+    if (key == "DeletionDate" && !std::exchange(has_date, true)) values->deletion_date = value;
+  }
+  return values;
+}
+
+bool kestro_vfs_io_trash_holds(const std::string& file_name) {
+  const std::string trash_folder = can->files_folder.substr(0, can->files_folder.rfind('/'));
+  return kestro_vfs_io_lies_within(file_name, trash_folder) || file_name == trash_folder ||
+         kestro_vfs_io_same_inode(file_name, trash_folder);
 }
 
 glue::Ref<KestroVfsInfo> kestro_vfs_io_trash_info_for_path(KestroVfsPath* path, GError** error, bool lazy) {

@@ -219,15 +219,37 @@ TEST_F(Trash, NoPathLeadsOutOfIt) {
 }
 
 TEST_F(Trash, ReadsTheRecordsOfOtherPrograms) {
-  const std::pair<const char*, std::string> cases[] = {{"[Trash Info]\nPath=docs/a%20b\n", home("docs/a b")},
-                                                       {"[Trash Info]\nPath=/a\\b\n", "/a\\b"},
-                                                       {"[Trash Info]\nPath=/a%2Fb\n", "<none>"},
-                                                       {"[Trash Info]\n", "<none>"},
-                                                       {"", "<none>"},
-                                                       {"\xff", "<none>"}};
+  const std::pair<const char*, std::string> cases[] = {
+      {"[Trash Info]\nPath=docs/a%20b\n", home("docs/a b")},
+      {"[Trash Info]\nPath=/a\\b\n", "/a\\b"},
+      {"[Trash Info]\nPath=/a%2Fb\n", "<none>"},
+      {"[Trash Info]\nPath=/first\nPath=/second\n", "/first"},
+      {"[Trash Info]\nnot a key\nPath = /spaced\n", "/spaced"},
+      {"# note\n[Trash Info]\nPath=/a\n[Other]\nPath=/b", "/a"},
+      {"[Trash Info]\n", "<none>"},
+      {"Path=/a\n", "<none>"},
+      {"", "<none>"},
+      {"\xff", "<none>"}};
   for (const auto& [text, original] : cases) {
     write_file(records + "/a.trashinfo", text);
     EXPECT_EQ(original_of("trash:///0-a"), original) << text;
+  }
+}
+
+TEST_F(Trash, NoRecordSendsAnItemIntoTheTrashFolderItself) {
+  using Answers = std::vector<KestroVfsJobResponse>;
+  write_file(files + "/a", "trashed");
+  for (const std::string& inside :
+       {records + "/a.trashinfo", files + "/a", files + "/b", home(".local/share/Trash/../Trash")}) {
+    write_file(records + "/a.trashinfo", "[Trash Info]\nPath=" + inside + "\n");
+    EXPECT_EQ(original_of("trash:///0-a"), "<none>") << inside;
+    // Onto its own file, an item stays where it is without a word.
+    const bool itself = inside == files + "/a";
+    const auto report = run_job(start_move("trash:///0-a", inside), itself ? Answers{} : Answers{kYes});
+    if (!itself)
+      EXPECT_THAT(report.questions, ElementsAre(HasSubstr("Cannot move or copy files within the trash")));
+    EXPECT_EQ(read_file(files + "/a"), "trashed");
+    EXPECT_THAT(read_file(records + "/a.trashinfo"), HasSubstr(inside));
   }
 }
 
