@@ -424,6 +424,18 @@ std::optional<KestroVfsInfoList> kestro_vfs_io_trash_list_folder(KestroVfsPath* 
   return infos;
 }
 
+void kestro_vfs_io_trash_remove_stray_records() {
+  const glue::Fd folder(open(can->info_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const auto entries = folder ? kestro_vfs_os_read_entries(folder.get()) : std::nullopt;
+  for (const KestroVfsOsEntry& entry : entries.value_or(std::vector<KestroVfsOsEntry>{})) {
+    const std::string_view name = entry.name;
+    if (!name.ends_with(kRecordSuffix) || name.size() == kRecordSuffix.size()) continue;
+    struct stat status;
+    const std::string item = can->file(std::string(name.substr(0, name.size() - kRecordSuffix.size())));
+    if (lstat(item.c_str(), &status) != 0 && errno == ENOENT) unlinkat(folder.get(), entry.name.c_str(), 0);
+  }
+}
+
 bool kestro_vfs_io_trash_delete_item(KestroVfsPath* path, GError** error) {
   const auto file_name = kestro_vfs_io_trash_resolve_local(path, error);
   if (!file_name) return false;

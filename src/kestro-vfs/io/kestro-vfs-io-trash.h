@@ -71,6 +71,9 @@ bool kestro_vfs_io_trash_holds(const std::string& file_name);
 // Removes a file or an empty folder for good, and the record of a top-level item.
 [[nodiscard]] bool kestro_vfs_io_trash_delete_item(KestroVfsPath* path, GError** error);
 
+// Removes each record whose item is missing.
+void kestro_vfs_io_trash_remove_stray_records();
+
 // Whether a target stands for a new item of the trash.
 bool kestro_vfs_io_trash_is_new_item(const KestroVfsPath* target);
 

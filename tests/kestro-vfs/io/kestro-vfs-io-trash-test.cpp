@@ -253,10 +253,11 @@ TEST_F(Trash, NoRecordSendsAnItemIntoTheTrashFolderItself) {
   }
 }
 
-TEST_F(Trash, EmptyingRemovesItemsAndRecordsButNothingBehindLinks) {
+TEST_F(Trash, EmptyingRemovesItemsAndAllRecordsButNothingBehindLinks) {
   write_tree("a", {{"d/sub/f", "1"}, {"link", "-> " + path("a/outside")}, {"outside/f", "2"}});
   trash("a/d");
   trash("a/link");
+  write_file(records + "/stray.trashinfo", "[Trash Info]\nPath=/stray\n");  // as a crash leaves it
   EXPECT_STREQ(vfs_info("trash:///")->custom_icon, "gnome-fs-trash-full");
   EXPECT_EQ(vfs_info("trash:///")->size, 4096);
 
