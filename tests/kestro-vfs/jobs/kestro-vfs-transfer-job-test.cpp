@@ -36,6 +36,37 @@ TEST_F(Transfer, CopiesTreesWithModesAndWholeSecondTimes) {
   }
 }
 
+TEST_F(Transfer, HolesStayHoles) {
+  // 2 GiB, of which two blocks hold data: the first, and one in the middle. The other file system takes
+  // 1 MiB.
+  constexpr off_t kSize = off_t{2} << 30;
+  constexpr off_t kMiddle = kSize / 2 + 4096;
+  {
+    const glue::Fd file(open(path("sparse").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    ASSERT_TRUE(file && ftruncate(file.get(), kSize) == 0 && pwrite(file.get(), "start", 5, 0) == 5 &&
+                pwrite(file.get(), "middle", 6, kMiddle) == 6);
+  }
+  const auto read_at = [](const std::string& name, off_t offset) {
+    const glue::Fd file(open(path(name).c_str(), O_RDONLY | O_CLOEXEC));
+    char bytes[6] = {};
+    return std::string(bytes,
+                       file ? std::max<ssize_t>(pread(file.get(), bytes, sizeof bytes, offset), 0) : 0);
+  };
+  const std::pair<decltype(&start_copy), const char*> cases[] = {
+      {start_copy, "copy"}, {start_copy, "far/copy"}, {start_move, "far/moved"}};
+  for (const auto& [start, target] : cases) {
+    EXPECT_EQ(run_job(start("sparse", target)).error, "") << target;
+    const struct stat status = status_of(target);
+    EXPECT_EQ(status.st_size, kSize) << target;
+    EXPECT_LE(status.st_blocks * 512, 1 << 16) << target;
+    EXPECT_EQ(read_at(target, 0), std::string("start\0", 6)) << target;
+    EXPECT_EQ(read_at(target, kMiddle - 1), std::string("\0middl", 6)) << target;
+    EXPECT_EQ(read_at(target, kSize - 6), std::string(6, '\0')) << target;
+    unlink(path("far/copy").c_str());
+  }
+  EXPECT_FALSE(exists("sparse"));
+}
+
 TEST_F(Transfer, CopiesFifosAndFilesThatMisstateTheirSizeButNoDevices) {
   mkfifo("fifo", 0600);
   run_job(start_copy("fifo", "fifo2"));
