@@ -249,7 +249,8 @@ Path add_item(const KestroVfsPath* source, Put put, GError** error) {
     announce_change();
     return path_for_handle(*handle);
   }
-  if (unlink(can->record(*handle).c_str()) != 0)
+  // Emptying the trash meanwhile may have taken the record already.
+  if (unlink(can->record(*handle).c_str()) != 0 && errno != ENOENT)
     g_warning("Failed to remove stale trash handle %s in %u", handle->c_str(), kHomeCan);
   return nullptr;
 }
@@ -479,11 +480,11 @@ Path kestro_vfs_io_trash_copy_item(KestroVfsPath* source, KestroVfsPath* target,
   if (!local_source) return nullptr;
 
   if (kestro_vfs_io_trash_is_new_item(target)) {
-    // There is nothing to replace here, but a caller that asks for it counts on a folder being copied whole.
-    const auto mode = replace ? KESTRO_VFS_IO_XFER_REPLACE : KESTRO_VFS_IO_XFER_CREATE;
+    // There is nothing to replace, but replacing makes the item whole under a temporary name first, so
+    // that a crash or a failure never leaves a part of it in the trash as though it were all.
     const auto copy = [&](const std::string& file_name) {
-      return kestro_vfs_io_xfer_copy_one(kestro_vfs_path_dup_string(source), file_name, progress, mode,
-                                         error);
+      return kestro_vfs_io_xfer_copy_one(kestro_vfs_path_dup_string(source), file_name, progress,
+                                         KESTRO_VFS_IO_XFER_REPLACE, error);
     };
     return add_item(source, copy, error);
   }

@@ -230,6 +230,18 @@ glue::Fd open_regular(const Place& source, const struct stat& looked_at) {
   return from;
 }
 
+// Whether the file of an open descriptor still has that name, in a folder that still exists. Another
+// program may have removed either while the copy was written, and what nobody can reach is lost.
+bool is_reachable(const glue::Fd& file, const Place& item) {
+  struct stat made;
+  struct stat named;
+  struct stat folder;
+  return fstat(file.get(), &made) == 0 && made.st_nlink > 0 &&
+         fstatat(item.folder, item.at(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == made.st_dev &&
+         named.st_ino == made.st_ino &&
+         (item.folder == AT_FDCWD || (fstat(item.folder, &folder) == 0 && folder.st_nlink > 0));
+}
+
 bool copy_regular(const Place& source, const struct stat& status, const Place& target,
                   const KestroVfsProgress& progress, GError** error) {
   const glue::Fd from = open_regular(source, status);
@@ -246,11 +258,19 @@ bool copy_regular(const Place& source, const struct stat& status, const Place& t
   bool holes = has_holes(status);
   const bool copied =
       holes ? copy_holes(from, to, status.st_size, source, target, progress, holes, error) : false;
-  if (holes ? copied : copy_data(from, to, status.st_size, source, target, progress, error)) {
-    copy_attributes(status, to);
-    if (to.close()) return true;
-    fail(error, N_("Failed to write data to \"%s\""), target.shown);
+  const bool written = holes ? copied : copy_data(from, to, status.st_size, source, target, progress, error);
+  if (written) copy_attributes(status, to);
+  // Once the name is no longer the copy's, whatever it leads to stays.
+  const bool reachable = is_reachable(to, target);
+  if (written && !reachable) {
+    g_set_error_literal(
+        error, G_FILE_ERROR, G_FILE_ERROR_NOENT,
+        describe(_("The copy \"%s\" was removed while it was written"), target.shown).c_str());
+    return false;
   }
+  if (written && to.close()) return true;
+  if (written) fail(error, N_("Failed to write data to \"%s\""), target.shown);
+  if (!reachable) return false;
   if (!remove_file(target) && errno != ENOENT) {
     // A partial file that stays behind is the worse news.
     const int cause = errno;

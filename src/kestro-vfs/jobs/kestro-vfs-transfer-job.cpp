@@ -418,9 +418,10 @@ class Transfer {
       return !cancelled();
     };
     const KestroVfsIoXferWithin within{folders.source, folders.target, node.device, node.type};
+    // A new item of the trash arrives whole, or not at all.
     return {kestro_vfs_io_ops_copy_item(node.path.get(), target, replace, progress,
                                         folders.source == kGiven ? nullptr : &within, error.out()),
-            false, replace};
+            false, replace || kestro_vfs_io_trash_is_new_item(target)};
   }
 
   // Opens a folder of the tree, or of a given item, within the folder that holds it. Sets errno.

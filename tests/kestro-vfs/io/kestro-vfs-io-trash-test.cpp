@@ -1,6 +1,10 @@
 #include "kestro-vfs/io/kestro-vfs-io-trash.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "support/jobs.h"
@@ -176,6 +180,46 @@ TEST_F(Trash, TreesGoInAndComeBackOnEitherFileSystem) {
     EXPECT_EQ(read_tree(name), tree);
     EXPECT_EQ(read_tree(files + "/.."), (Tree{{"files/", ""}, {"info/", ""}}));
   }
+}
+
+TEST_F(Trash, EmptyingItMeanwhileKeepsWhatIsOnItsWayIn) {
+  const std::string content(300'000, 'c');
+  write_file("far/big", content);
+  FirstRead emptying("far/big",
+                     [] { run_job(kestro_vfs_unlink_file(vfs_path("trash:///").get(), nullptr)); });
+  if (!emptying.holds()) GTEST_SKIP() << "watching reads is not allowed";
+  const auto report = run_job(start_move("far/big", "trash:///big"), {kYes});
+  EXPECT_TRUE(emptying.happened());
+  EXPECT_THAT(report.questions, ElementsAre(HasSubstr("Failed to copy \"far/big\" to \"trash:///big\"")));
+  EXPECT_TRUE(read_file("far/big") == content);
+  EXPECT_EQ(read_tree(files + "/.."), (Tree{{"files/", ""}, {"info/", ""}}));
+}
+
+TEST_F(Trash, ACrashLeavesNoPartOfAnItemAsThoughItWereAll) {
+  const std::string content(3 << 20, 'c');
+  write_tree("far", {{"big", content}, {"d/big", content}});
+  for (const std::string name : {"far/big", "far/d"}) {
+    // Killed once it has written 1 MiB, as by a signal. This process has started no job yet, so it has no
+    // threads that the copy would lack.
+    const pid_t child = fork();
+    if (child == 0) {
+      const rlimit size{1 << 20, 1 << 20};
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_FSIZE, &size);
+      setrlimit(RLIMIT_CORE, &no_core);
+      signal(SIGXFSZ, SIG_DFL);
+      run_job(start_move(name, "trash:///x"));
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the copy of " << name << " ended by itself";
+  }
+  EXPECT_TRUE(read_tree("far") == (Tree{{"big", content}, {"d/big", content}}));
+  // Nothing in the trash has a name that a restore could take for the item.
+  for (const std::string& item : list_folder(files)) EXPECT_TRUE(item.starts_with('.')) << item;
+  run_job(kestro_vfs_unlink_file(vfs_path("trash:///").get(), nullptr));
+  EXPECT_EQ(read_tree(files + "/.."), (Tree{{"files/", ""}, {"info/", ""}}));
 }
 
 TEST_F(Trash, StrayFilesAndRecordsAreLeftAlone) {

@@ -252,6 +252,24 @@ TEST_F(Transfer, AFailedCopyLeavesNoTraceAndTheOldTargetWhole) {
   EXPECT_EQ(read_tree("a"), sources);
 }
 
+TEST_F(Transfer, ASourceGoesOnlyWhileItsCopyIsThere) {
+  const std::string content(300'000, 'c');
+  // Another program removes the target, or the folder that holds it, while the file is being copied.
+  for (const auto& [source, target] : {std::pair{"a/big", "far/big"}, {"a/d", "far/d"}}) {
+    write_file("a/d/big", content);
+    write_file("a/big", content);
+    FirstRead removal(source == std::string("a/d") ? "a/d/big" : "a/big", [target] {
+      run({"rm", "-rf", path(target)});
+    });
+    if (!removal.holds()) GTEST_SKIP() << "watching reads is not allowed";
+    const auto report = run_job(start_move(source, target), {kYes});
+    EXPECT_TRUE(removal.happened());
+    EXPECT_THAT(report.questions, ElementsAre(HasSubstr("was removed while it was written"))) << source;
+    EXPECT_TRUE(read_file("a/d/big") == content) << source;
+    EXPECT_TRUE(read_file("a/big") == content) << source;
+  }
+}
+
 TEST_F(Transfer, AFullDiskEndsThePairUnaskedAndIsReportedLast) {
   if (!other.is_small()) GTEST_SKIP() << "mounting is not allowed";
   const std::string big(2 << 20, 'b');
