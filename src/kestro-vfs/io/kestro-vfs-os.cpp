@@ -127,6 +127,19 @@ int kestro_vfs_os_why_kept_at(int folder, const char* name) {
   return kestro_vfs_os_why_kept_at(folder, name, kestro_vfs_os_removal_rule(folder));
 }
 
+bool kestro_vfs_os_is_mount_point(const std::string& absolute_name) {
+  const auto place = kestro_vfs_os_reach(absolute_name);
+  struct statx item;
+  if (!place || statx(place->folder, place->name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &item) != 0 ||
+      !S_ISDIR(item.stx_mode))
+    return false;
+  if (item.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) return item.stx_attributes & STATX_ATTR_MOUNT_ROOT;
+  // Older systems tell only a mount of another file system, by its device.
+  struct statx parent;
+  return statx(place->folder, (place->name + "/..").c_str(), 0, STATX_TYPE, &parent) == 0 &&
+         (parent.stx_dev_major != item.stx_dev_major || parent.stx_dev_minor != item.stx_dev_minor);
+}
+
 bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target) {
   const auto rename = [](int from_folder, const char* from, int to_folder, const char* to) {
     return kestro_vfs_os_rename_no_replace_at(from_folder, from, to_folder, to) ? 0 : -1;

@@ -287,13 +287,19 @@ TEST_F(Transfer, AFolderCannotMoveIntoItself) {
   const Tree tree{{"f", "1"}, {"sub/a/g", "2"}};
   write_tree("a", tree);
   make_link("alias", "a/sub");
-  for (const std::string target : {"a/a", "a/sub/a", "alias/x", "a/mount/a"}) {
+  // A part of the folder that is mounted elsewhere leads into it by no name of it.
+  const bool bound =
+      mount(path("a/sub").c_str(), make_folder("bound").c_str(), nullptr, MS_BIND, nullptr) == 0;
+  for (const std::string target : {"a/a", "a/sub/a", "alias/x", "a/mount/a", "bound/x", "bound/a/x"}) {
+    if (!bound && target.starts_with("bound")) continue;
     const Tree before = read_tree("a");
     const auto report = run_job(start_move("a", target));
-    EXPECT_EQ(report.error, "Failed to move \"a\" to \"" + target + "\": Invalid argument");
+    EXPECT_EQ(report.error, "Cannot move \"a\" to a subfolder of itself, \"" + target + "\"");
     EXPECT_EQ(report.error_code, G_FILE_ERROR_INVAL);
     EXPECT_EQ(read_tree("a"), before);
   }
+  if (bound) umount(path("bound").c_str());
+  EXPECT_TRUE(bound || !other.is_small()) << "mounting is allowed, and binding must be too";
 }
 
 TEST_F(Transfer, AFolderCopiedIntoItselfIsCopiedOnce) {
@@ -333,9 +339,26 @@ TEST_F(Transfer, AMoveKeepsWhatItSkippedAndAsksAboutWhatItCannotRemove) {
   EXPECT_THAT(list_folder("a"), ElementsAre("fixed", "secret"));
 }
 
-TEST_F(Transfer, ABusySourceFolderIsNotPassedOverInSilence) {
+TEST_F(Transfer, AMountPointIsNeverMovedNorEmptied) {
   if (!other.is_small()) GTEST_SKIP() << "mounting is not allowed";
-  EXPECT_THAT(run_job(start_move("far", "near"), {kYes}).questions, ElementsAre(HasSubstr("busy")));
+  write_tree("far", {{"f", "1"}, {"sub/g", "2"}});
+  const OtherFileSystem inner("a/inner");
+  write_tree("a", {{"f", "3"}, {"inner/h", "4"}});
+  const Tree far = read_tree("far");
+  const Tree a = read_tree("a");
+  // Within one file system, a folder that holds a mount point is renamed, and the mount goes with it.
+  const std::pair<const char*, const char*> cases[] = {
+      {"far", "near"}, {"far", "trash:///far"}, {"a", "far/a"}};
+  for (const auto& [source, target] : cases) {
+    const auto report = run_job(start_move(source, target));
+    EXPECT_THAT(report.error,
+                HasSubstr(source == std::string("far") ? "A file system is mounted on \"far\""
+                                                       : "A file system is mounted on \"a/inner\""));
+    EXPECT_EQ(read_tree("far"), far);
+    EXPECT_EQ(read_tree("a"), a);
+  }
+  EXPECT_FALSE(exists("near"));
+  EXPECT_FALSE(exists(home(".local/share/Trash/files")));
 }
 
 TEST_F(Transfer, ACopyOrMoveTakesAllThatItCanReadAndNamesWhatItCannot) {
