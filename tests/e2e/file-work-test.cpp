@@ -148,6 +148,23 @@ TEST_F(FileWork, TrashAndRestore) {
   EXPECT_TRUE(comes_to_hold("from/notes.memo", "words"));
 }
 
+// A file system mounted on a folder does not go to the trash: the program refuses before copying anything.
+TEST_F(FileWork, AMountPointIsNeverEmptiedIntoTheTrash) {
+  const test::OtherFileSystem volume("from/volume");
+  if (!volume.is_small()) GTEST_SKIP() << "mounting is not allowed";
+  test::write_tree("from/volume", {{"data", "precious"}, {"sub/more", "kept"}});
+  program.emplace(std::vector<std::string>{"from"});  // inside the mount
+  await_folder("from");
+
+  program->press("ctrl+a Delete");
+  ASSERT_TRUE(disappears("from/notes.memo"));
+  await_message();
+  program->press("Return");
+  await_folder("from");
+  EXPECT_EQ(test::read_tree("from/volume"), (test::Tree{{"data", "precious"}, {"sub/more", "kept"}}));
+  EXPECT_THAT(test::list_folder(test::home(".local/share/Trash/files")), ElementsAre("notes.memo"));
+}
+
 TEST_F(FileWork, DeleteForGoodOnlyAfterAYes) {
   program->press("ctrl+a shift+Delete");
   await_message();
