@@ -256,9 +256,8 @@ bool copy_regular(const Place& source, const struct stat& status, const Place& t
   if (!to) return fail(error, N_("Failed to open \"%s\" for writing"), target.shown);
 
   bool holes = has_holes(status);
-  const bool copied =
-      holes ? copy_holes(from, to, status.st_size, source, target, progress, holes, error) : false;
-  const bool written = holes ? copied : copy_data(from, to, status.st_size, source, target, progress, error);
+  bool written = holes && copy_holes(from, to, status.st_size, source, target, progress, holes, error);
+  if (!holes) written = copy_data(from, to, status.st_size, source, target, progress, error);
   if (written) copy_attributes(status, to);
   // Once the name is no longer the copy's, whatever it leads to stays.
   const bool reachable = is_reachable(to, target);
