@@ -209,13 +209,19 @@ class Transfer {
 
   // A mounted file system moves with no rename, and a copy would empty it, which is not what a move of
   // its folder means. The same holds for one mounted within the folder.
+  // Even by a rename, a mount does not go to the trash, where emptying it would empty the file system.
   bool refuse_mount_point(const Pair& pair) {
     const auto file_name = kestro_vfs_io_ops_local_name(pair.source.path.get(), nullptr);
-    if (!kestro_vfs_path_is_local(pair.source.path.get()) || !file_name ||
-        !kestro_vfs_os_is_mount_point(*file_name))
-      return false;
-    refuse_mounted(pair, pair.source.path.get());
-    return true;
+    if (!kestro_vfs_path_is_local(pair.source.path.get()) || !file_name) return false;
+    if (kestro_vfs_os_is_mount_point(*file_name)) {
+      refuse_mounted(pair, pair.source.path.get());
+      return true;
+    }
+    if (!kestro_vfs_io_trash_is_new_item(pair.target.get())) return false;
+    const auto below = kestro_vfs_os_mount_point_below(*file_name);
+    const Path mount_point = below ? kestro_vfs_path_new(*below, nullptr) : nullptr;
+    if (mount_point) refuse_mounted(pair, mount_point.get());
+    return static_cast<bool>(mount_point);
   }
 
   void refuse_mounted(const Pair& pair, KestroVfsPath* mount_point) {

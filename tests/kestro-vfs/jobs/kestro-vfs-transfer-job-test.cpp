@@ -343,21 +343,21 @@ TEST_F(Transfer, AMountPointIsNeverMovedNorEmptied) {
   if (!other.is_small()) GTEST_SKIP() << "mounting is not allowed";
   write_tree("far", {{"f", "1"}, {"sub/g", "2"}});
   const OtherFileSystem inner("a/inner");
-  write_tree("a", {{"f", "3"}, {"inner/h", "4"}});
-  const Tree far = read_tree("far");
-  const Tree a = read_tree("a");
-  // Within one file system, a folder that holds a mount point is renamed, and the mount goes with it.
-  const std::pair<const char*, const char*> cases[] = {
-      {"far", "near"}, {"far", "trash:///far"}, {"a", "far/a"}};
-  for (const auto& [source, target] : cases) {
+  const OtherFileSystem spaced("a b/in ner");
+  write_tree("", {{"a/f", "3"}, {"a/inner/h", "4"}, {"a b/in ner/i", "5"}});
+  const Tree before = read_tree("");
+  // The last two take a rename, which would bring the mount into the trash, and emptying that would
+  // empty it.
+  const std::tuple<const char*, const char*, const char*> cases[] = {{"far", "near", "far"},
+                                                                     {"far", "trash:///far", "far"},
+                                                                     {"a", "far/a", "a/inner"},
+                                                                     {"a", "trash:///a", "a/inner"},
+                                                                     {"a b", "trash:///a b", "a b/in ner"}};
+  for (const auto& [source, target, mount_point] : cases) {
     const auto report = run_job(start_move(source, target));
-    EXPECT_THAT(report.error,
-                HasSubstr(source == std::string("far") ? "A file system is mounted on \"far\""
-                                                       : "A file system is mounted on \"a/inner\""));
-    EXPECT_EQ(read_tree("far"), far);
-    EXPECT_EQ(read_tree("a"), a);
+    EXPECT_THAT(report.error, HasSubstr(glue::format("A file system is mounted on \"%s\"", mount_point)));
+    EXPECT_EQ(read_tree(""), before);
   }
-  EXPECT_FALSE(exists("near"));
   EXPECT_FALSE(exists(home(".local/share/Trash/files")));
 }
 
