@@ -208,24 +208,31 @@ std::string record_text(const KestroVfsPath* original, time_t when) {
   return glue::format("[Trash Info]\nPath=%s\nDeletionDate=%s\n", escaped.c_str(), date);
 }
 
+struct NewRecord {
+  std::string handle;
+  std::string text;
+};
+
+glue::Fd create_record(const std::string& record) {
+  return glue::Fd(open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+}
+
 // Creating the record is what claims a handle, also against other programs.
-std::optional<std::string> write_record(const KestroVfsPath* original, GError** error) {
+std::optional<NewRecord> write_record(const KestroVfsPath* original, GError** error) {
   for (;;) {
     std::string handle = find_free_handle(kestro_vfs_path_get_name(original));
     const std::string record = can->record(handle);
-    const auto create = [&] {
-      return glue::Fd(open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    };
-    glue::Fd file = create();
+    glue::Fd file = create_record(record);
     if (!file && errno == ENOENT && g_mkdir_with_parents(can->info_folder.c_str(), 0700) == 0)
-      file = create();
+      file = create_record(record);
     if (!file && errno == EEXIST) continue;
 
     if (file) {
       struct stat status;
-      if (fstat(file.get(), &status) == 0 && file.write_all(record_text(original, status.st_mtime)) &&
-          file.close())
-        return handle;
+      if (fstat(file.get(), &status) == 0) {
+        std::string text = record_text(original, status.st_mtime);
+        if (file.write_all(text) && file.close()) return NewRecord{std::move(handle), std::move(text)};
+      }
       unlink(record.c_str());
     }
     g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_IO, _("Failed to open \"%s\" for writing"),
@@ -243,15 +250,21 @@ bool make_files_folder(GError** error) {
 // Makes a new item of the source. `put` brings it to a file name, or leaves nothing there.
 template <typename Put>
 Path add_item(const KestroVfsPath* source, Put put, GError** error) {
-  const auto handle = write_record(source, error);
-  if (!handle) return nullptr;
-  if (make_files_folder(error) && put(can->file(*handle))) {
+  const auto record = write_record(source, error);
+  if (!record) return nullptr;
+  const std::string& handle = record->handle;
+  if (make_files_folder(error) && put(can->file(handle))) {
+    // Emptying the trash meanwhile takes the records of items that it does not see, such as one that was
+    // still on its way in. Without its record, this one could not go back.
+    if (glue::Fd again = create_record(can->record(handle));
+        again && !(again.write_all(record->text) && again.close()))
+      unlink(can->record(handle).c_str());
     announce_change();
-    return path_for_handle(*handle);
+    return path_for_handle(handle);
   }
   // Emptying the trash meanwhile may have taken the record already.
-  if (unlink(can->record(*handle).c_str()) != 0 && errno != ENOENT)
-    g_warning("Failed to remove stale trash handle %s in %u", handle->c_str(), kHomeCan);
+  if (unlink(can->record(handle).c_str()) != 0 && errno != ENOENT)
+    g_warning("Failed to remove stale trash handle %s in %u", handle.c_str(), kHomeCan);
   return nullptr;
 }
 

@@ -193,6 +193,12 @@ TEST_F(Trash, EmptyingItMeanwhileKeepsWhatIsOnItsWayIn) {
   EXPECT_THAT(report.questions, ElementsAre(HasSubstr("Failed to copy \"far/big\" to \"trash:///big\"")));
   EXPECT_TRUE(read_file("far/big") == content);
   EXPECT_EQ(read_tree(files + "/.."), (Tree{{"files/", ""}, {"info/", ""}}));
+
+  // Emptying that began before the item was on its way takes only its record, which it gets back.
+  FirstRead sweep("far/big", [&] { EXPECT_EQ(unlink((records + "/big.trashinfo").c_str()), 0); });
+  EXPECT_EQ(trash("far/big"), "trash:///0-big");
+  EXPECT_TRUE(sweep.happened());
+  EXPECT_EQ(original_of("trash:///0-big"), path("far/big"));
 }
 
 TEST_F(Trash, ACrashLeavesNoPartOfAnItemAsThoughItWereAll) {
