@@ -111,17 +111,19 @@ bool make_link(const char* content, const Place& target, GError** error) {
 
 // Copying.
 
-// Copies the bytes from `start` to `end` at the same place in the copy. The kernel's copy may decline
-// or fail midway, and then reading and writing goes on from where it stopped and tells which side failed.
-bool copy_stretch(const glue::Fd& from, const glue::Fd& to, off_t start, off_t end, const Place& source,
+// Copies the bytes from `start` to `end` at the same place in the copy, and moves `end` to where the file
+// ends when that comes first: it may have shrunk, or have stated more than it holds. The kernel's copy may
+// decline or fail midway, and then reading and writing goes on from where it stopped and tells which side
+// failed.
+bool copy_stretch(const glue::Fd& from, const glue::Fd& to, off_t start, off_t& end, const Place& source,
                   const Place& target, const KestroVfsProgress& progress, GError** error) {
   off_t in = start;
   off_t out = start;
   while (in < end) {
     const auto wanted = static_cast<size_t>(std::min<off_t>(end - in, kKernelChunk));
     const ssize_t count = copy_file_range(from.get(), &in, to.get(), &out, wanted, 0);
-    if (count == 0) return true;  // the file has shrunk meanwhile
-    if (count < 0) break;
+    if (count == 0) end = in;
+    if (count <= 0) break;
     if (!progress(count)) return fail(error, EINTR);
   }
   const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
@@ -130,7 +132,8 @@ bool copy_stretch(const glue::Fd& from, const glue::Fd& to, off_t start, off_t e
         pread(from.get(), buffer.get(), static_cast<size_t>(std::min<off_t>(end - in, kBufferSize)), in);
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) return fail(error, N_("Failed to read data from \"%s\""), source.shown);
-    if (count == 0) return true;
+    if (count == 0) end = in;
+    if (count == 0) break;
     for (ssize_t written = 0; written < count;) {
       const ssize_t part = pwrite(to.get(), buffer.get() + written, count - written, in + written);
       if (part < 0 && errno == EINTR) continue;
@@ -163,7 +166,9 @@ bool copy_holes(const glue::Fd& from, const glue::Fd& to, off_t size, const Plac
     const off_t hole = lseek(from.get(), data, SEEK_HOLE);
     if (hole < 0) return fail(error, N_("Failed to read data from \"%s\""), source.shown);
     offset = std::min(hole, size);
+    const off_t stretch_end = offset;
     if (!copy_stretch(from, to, data, offset, source, target, progress, error)) return false;
+    if (offset < stretch_end) size = offset;
   }
   return ftruncate(to.get(), size) == 0 || fail(error, N_("Failed to write data to \"%s\""), target.shown);
 }

@@ -74,6 +74,9 @@ TEST_F(Transfer, CopiesFifosAndFilesThatMisstateTheirSizeButNoDevices) {
 
   run_job(start_copy("/proc/version", "version"));
   EXPECT_THAT(read_file("version"), HasSubstr("Linux"));
+  // This one states a size of a block and no blocks, as though it were a hole.
+  run_job(start_copy("/sys/devices/system/cpu/online", "online"));
+  EXPECT_EQ(read_file("online"), read_file("/sys/devices/system/cpu/online"));
 
   EXPECT_THAT(run_job(start_copy("/dev/null", "null"), {kYes}).questions,
               ElementsAre("Failed to copy \"/dev/null\" to \"null\": Special files cannot be copied.\n\n"
