@@ -208,8 +208,8 @@ class Transfer {
   }
 
   // A mounted file system moves with no rename, and a copy would empty it, which is not what a move of
-  // its folder means. The same holds for one mounted within the folder.
-  // Even by a rename, a mount does not go to the trash, where emptying it would empty the file system.
+  // its folder means. Nor does a mount within a folder go to the trash, even by a rename: emptying the
+  // trash would empty the file system. A mount within a folder that is copied elsewhere is found later.
   bool refuse_mount_point(const Pair& pair) {
     const auto file_name = kestro_vfs_io_ops_local_name(pair.source.path.get(), nullptr);
     if (!kestro_vfs_path_is_local(pair.source.path.get()) || !file_name) return false;
@@ -247,7 +247,8 @@ class Transfer {
   }
 
   // After the rename has failed, the target may still lie within the source by another way, such as a
-  // mount of a part of it elsewhere: then one of the folders on the way to the target is in the tree.
+  // mount of a part of it elsewhere: then one of the folders on the way to the target is in the tree. And
+  // a copy of a folder that holds a mount point would empty the mounted file system.
   bool refuse_inward_move(const Pair& pair) {
     if (!pair.source.is_folder) return false;
     std::set<std::pair<dev_t, ino_t>> on_the_way;
@@ -265,7 +266,7 @@ class Transfer {
     }
     const Node* mount_point = find_mount_within(pair.source);
     if (mount_point) refuse_mounted(pair, mount_point->path.get());
-    return mount_point;
+    return mount_point != nullptr;
   }
 
   bool settle_by_rename(const Pair& pair) {
