@@ -59,6 +59,17 @@ TEST_F(Jobs, CopyOneLargeFile) {
   EXPECT_FALSE(exists("copy"));
 }
 
+TEST_F(Jobs, CopyOneSparseFile) {
+  // 2 GiB, with 1 MiB of data at its start and 1 MiB at its end.
+  run_command(
+      "head -c 1M /dev/urandom > source && truncate -s 2047M source && head -c 1M /dev/urandom >> source");
+  const auto reference =
+      bench::time_tool("`cp --sparse=auto`", {"cp", "--sparse=auto", "source", "copy"}, remove_copy);
+  bench::report({"Copy one sparse file of 2 GiB", bench::best_seconds(copy, remove_copy)}, reference, 1.5);
+  EXPECT_EQ(status_of("copy").st_size, off_t{2} << 30);
+  EXPECT_LE(status_of("copy").st_blocks * 512, 4 << 20);
+}
+
 TEST_F(Jobs, DeleteAndCount) {
   bench::folder_with_files("source", kFiles, 4096);
   const auto prepare = [] { run_command("cp -r source copy"); };

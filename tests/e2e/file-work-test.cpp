@@ -148,6 +148,60 @@ TEST_F(FileWork, TrashAndRestore) {
   EXPECT_TRUE(comes_to_hold("from/notes.memo", "words"));
 }
 
+// Another program removes the folder that a move is filling while a file is on its way into it: the file
+// stays where it was, and the user is told.
+TEST_F(FileWork, AMoveKeepsWhatAnotherProgramRemovedOnArrival) {
+  const test::OtherFileSystem other("far");
+  const std::string content(300'000, 'c');
+  test::write_file("from/d/big", content);
+  ASSERT_EQ(unlink(test::path("from/notes.memo").c_str()), 0);
+  program.emplace(std::vector<std::string>{"from"});  // inside the mount
+  await_folder("from");
+  test::FirstRead removal("from/d/big", [] { test::run({"rm", "-rf", test::path("far/d")}); });
+  if (!removal.holds()) GTEST_SKIP() << "watching reads is not allowed";
+
+  program->press("ctrl+a ctrl+x");
+  go_to("far");
+  program->press("ctrl+v");
+  await_message();
+  EXPECT_TRUE(removal.happened());
+  program->press("Escape");
+  await_folder("far");
+  EXPECT_TRUE(test::read_file("from/d/big") == content);
+}
+
+// A record of the trash that another program wrote by hand cannot send its item into the trash itself.
+TEST_F(FileWork, ARestoreIntoTheTrashFolderIsRefused) {
+  const std::string trash = test::home(".local/share/Trash");
+  test::write_file(trash + "/files/a", "trashed");
+  test::write_file(trash + "/info/a.trashinfo", "[Trash Info]\nPath=" + trash + "/info/a.trashinfo\n");
+  go_to_trash();
+  program->press("ctrl+a alt+e r");
+  await_message();
+  program->press("Return");
+  await_folder("Trash");
+  EXPECT_EQ(test::read_file(trash + "/files/a"), "trashed");
+  EXPECT_EQ(test::read_file(trash + "/info/a.trashinfo"),
+            "[Trash Info]\nPath=" + trash + "/info/a.trashinfo\n");
+}
+
+// A file system mounted on a folder does not go to the trash: the program refuses before copying anything.
+TEST_F(FileWork, AMountPointIsNeverEmptiedIntoTheTrash) {
+  const test::OtherFileSystem volume("from/volume");
+  if (!volume.is_small()) GTEST_SKIP() << "mounting is not allowed";
+  test::write_tree("from/volume", {{"data", "precious"}, {"sub/more", "kept"}});
+  program.emplace(std::vector<std::string>{"from"});  // inside the mount
+  await_folder("from");
+
+  program->press("ctrl+a Delete");
+  ASSERT_TRUE(disappears("from/notes.memo"));
+  await_message();
+  program->press("Return");
+  await_folder("from");
+  EXPECT_EQ(test::read_tree("from/volume"), (test::Tree{{"data", "precious"}, {"sub/more", "kept"}}));
+  EXPECT_THAT(test::list_folder(test::home(".local/share/Trash/files")), ElementsAre("notes.memo"));
+}
+
 TEST_F(FileWork, DeleteForGoodOnlyAfterAYes) {
   program->press("ctrl+a shift+Delete");
   await_message();

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -116,6 +117,48 @@ class OtherFileSystem {
  private:
   std::string place_;
   bool is_small_ = false;
+};
+
+// Holds the first read of a file, by whichever process, until `meanwhile` has run on the main loop: for
+// what another program does while a job is in the middle of copying the file. Watching reads takes the
+// right to administer the system; without it, holds() is false.
+class FirstRead {
+ public:
+  FirstRead(std::string_view name, std::function<void()> meanwhile) : meanwhile_(std::move(meanwhile)) {
+    gate_ = glue::Fd(fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC));
+    if (gate_ && fanotify_mark(gate_.get(), FAN_MARK_ADD, FAN_ACCESS_PERM, AT_FDCWD, path(name).c_str()) == 0)
+      watch_ = glue::watch_input(G_PRIORITY_DEFAULT, gate_.get(), [this] { return let_through(); });
+    else
+      gate_ = glue::Fd();
+  }
+  FirstRead(const FirstRead&) = delete;
+  FirstRead& operator=(const FirstRead&) = delete;
+
+  bool holds() const { return static_cast<bool>(gate_); }
+  bool happened() const { return happened_; }
+
+ private:
+  bool let_through() {
+    alignas(fanotify_event_metadata) char buffer[4096];
+    ssize_t length = read(gate_.get(), buffer, sizeof buffer);
+    for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); FAN_EVENT_OK(event, length);
+         event = FAN_EVENT_NEXT(event, length)) {
+      if (!std::exchange(happened_, true)) {
+        meanwhile_();
+        // Later reads, this process's own among them, go unhindered.
+        fanotify_mark(gate_.get(), FAN_MARK_FLUSH, 0, AT_FDCWD, nullptr);
+      }
+      const fanotify_response response{event->fd, FAN_ALLOW};
+      EXPECT_EQ(write(gate_.get(), &response, sizeof response), ssize_t{sizeof response});
+      close(event->fd);
+    }
+    return true;
+  }
+
+  std::function<void()> meanwhile_;
+  glue::Fd gate_;
+  glue::Source watch_;
+  bool happened_ = false;
 };
 
 constexpr auto kYes = KESTRO_VFS_JOB_RESPONSE_YES;

@@ -84,6 +84,7 @@ class TreeReader {
       tree.type = static_cast<KestroVfsFileType>(IFTODT(status.st_mode));
       tree.size = status.st_size;
       tree.device = status.st_dev;
+      tree.inode = status.st_ino;
     }
     _kestro_vfs_path_set_dtype(tree.path.get(), tree.type);
     if (!tree.is_folder()) return true;

@@ -32,6 +32,7 @@ struct KestroVfsIoTree {
   KestroVfsFileType type = KESTRO_VFS_FILE_TYPE_UNKNOWN;
   guint64 size = 0;    // of the item itself, when sizes are read
   dev_t device = 0;    // when sizes are read
+  ino_t inode = 0;     // likewise
   int unreadable = 0;  // why the entries of a folder, or the item itself, could not be read (an errno)
   int fixed = 0;       // why the entries of a folder could not be removed (an errno), when asked
   std::vector<KestroVfsIoTree> children;

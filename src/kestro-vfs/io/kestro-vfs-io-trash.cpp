@@ -7,6 +7,7 @@
 #include <climits>
 #include <mutex>
 
+#include "glue/cut.h"
 #include "glue/fd.h"
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
@@ -25,7 +26,7 @@ using Path = glue::Ref<KestroVfsPath>;
 
 constexpr unsigned kHomeCan = 0;  // the only one
 constexpr guint kPollIntervalMs = 5000;
-constexpr const char* kRecordGroup = "Trash Info";
+constexpr std::string_view kRecordHeader = "[Trash Info]";
 
 // How the "files" folder looked at a poll.
 struct Snapshot {
@@ -207,24 +208,31 @@ std::string record_text(const KestroVfsPath* original, time_t when) {
   return glue::format("[Trash Info]\nPath=%s\nDeletionDate=%s\n", escaped.c_str(), date);
 }
 
+struct NewRecord {
+  std::string handle;
+  std::string text;
+};
+
+glue::Fd create_record(const std::string& record) {
+  return glue::Fd(open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+}
+
 // Creating the record is what claims a handle, also against other programs.
-std::optional<std::string> write_record(const KestroVfsPath* original, GError** error) {
+std::optional<NewRecord> write_record(const KestroVfsPath* original, GError** error) {
   for (;;) {
     std::string handle = find_free_handle(kestro_vfs_path_get_name(original));
     const std::string record = can->record(handle);
-    const auto create = [&] {
-      return glue::Fd(open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    };
-    glue::Fd file = create();
+    glue::Fd file = create_record(record);
     if (!file && errno == ENOENT && g_mkdir_with_parents(can->info_folder.c_str(), 0700) == 0)
-      file = create();
+      file = create_record(record);
     if (!file && errno == EEXIST) continue;
 
     if (file) {
       struct stat status;
-      if (fstat(file.get(), &status) == 0 && file.write_all(record_text(original, status.st_mtime)) &&
-          file.close())
-        return handle;
+      if (fstat(file.get(), &status) == 0) {
+        std::string text = record_text(original, status.st_mtime);
+        if (file.write_all(text) && file.close()) return NewRecord{std::move(handle), std::move(text)};
+      }
       unlink(record.c_str());
     }
     g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_IO, _("Failed to open \"%s\" for writing"),
@@ -242,14 +250,21 @@ bool make_files_folder(GError** error) {
 // Makes a new item of the source. `put` brings it to a file name, or leaves nothing there.
 template <typename Put>
 Path add_item(const KestroVfsPath* source, Put put, GError** error) {
-  const auto handle = write_record(source, error);
-  if (!handle) return nullptr;
-  if (make_files_folder(error) && put(can->file(*handle))) {
+  const auto record = write_record(source, error);
+  if (!record) return nullptr;
+  const std::string& handle = record->handle;
+  if (make_files_folder(error) && put(can->file(handle))) {
+    // Emptying the trash meanwhile takes the records of items that it does not see, such as one that was
+    // still on its way in. Without its record, this one could not go back.
+    if (glue::Fd again = create_record(can->record(handle));
+        again && !(again.write_all(record->text) && again.close()))
+      unlink(can->record(handle).c_str());
     announce_change();
-    return path_for_handle(*handle);
+    return path_for_handle(handle);
   }
-  if (unlink(can->record(*handle).c_str()) != 0)
-    g_warning("Failed to remove stale trash handle %s in %u", handle->c_str(), kHomeCan);
+  // Emptying the trash meanwhile may have taken the record already.
+  if (unlink(can->record(handle).c_str()) != 0 && errno != ENOENT)
+    g_warning("Failed to remove stale trash handle %s in %u", handle.c_str(), kHomeCan);
   return nullptr;
 }
 
@@ -261,8 +276,15 @@ void forget_item(const KestroVfsPath* path) {
   announce_change();
 }
 
+// Whether a local path reaches into the trash folder, where only trash paths may go.
+bool is_trash_by_name(const KestroVfsPath* path) {
+  return kestro_vfs_path_is_local(path) && kestro_vfs_io_trash_holds(kestro_vfs_path_dup_string(path));
+}
+
 bool check_not_within_trash(const KestroVfsPath* source, const KestroVfsPath* target, GError** error) {
-  if (kestro_vfs_path_is_local(source) || kestro_vfs_path_is_local(target)) return true;
+  const bool local_source = kestro_vfs_path_is_local(source);
+  if ((local_source || kestro_vfs_path_is_local(target)) && !is_trash_by_name(local_source ? source : target))
+    return true;
   g_set_error_literal(error, G_FILE_ERROR, G_FILE_ERROR_IO, _("Cannot move or copy files within the trash"));
   return false;
 }
@@ -319,17 +341,47 @@ std::optional<KestroVfsTrashRecord> kestro_vfs_io_trash_read_info(const KestroVf
     glue::set_errno_error(error, errno);
     return std::nullopt;
   }
-  const auto keys = glue::own(g_key_file_new());
-  if (!g_key_file_load_from_data(keys.get(), text->data(), text->size(), G_KEY_FILE_NONE, error))
+  const auto values = kestro_vfs_io_trash_parse_record(*text);
+  const auto invalid = [&] {
+    g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_INVAL, _("The trash record of \"%s\" is not valid"),
+                kestro_vfs_path_dup_display_name(path).c_str());
     return std::nullopt;
-
-  const auto escaped = glue::own(g_key_file_get_value(keys.get(), kRecordGroup, "Path", error));
-  auto original = escaped ? _kestro_vfs_unescape_uri_string(escaped.get(), "/", false, error) : std::nullopt;
+  };
+  if (!values || values->path.empty()) return invalid();
+  auto original = _kestro_vfs_unescape_uri_string(values->path, "/", false, error);
   if (!original) return std::nullopt;
   if (!original->starts_with('/')) original = below(can->top_folder, *original);
-  return KestroVfsTrashRecord{
-      below(*original, location->relative),
-      glue::take_string(g_key_file_get_string(keys.get(), kRecordGroup, "DeletionDate", nullptr))};
+  // The trash cannot hold its own records, nor give an item back into itself.
+  if (kestro_vfs_io_trash_holds(*original)) return invalid();
+  return KestroVfsTrashRecord{below(*original, location->relative), values->deletion_date};
+}
+
+std::optional<KestroVfsTrashRecordValues> kestro_vfs_io_trash_parse_record(std::string_view text) {
+  // Only the group's two keys count, each where it first appears; any other line is left alone.
+  std::optional<KestroVfsTrashRecordValues> values;
+  bool has_path = false;
+  bool has_date = false;
+  while (!text.empty()) {
+    const std::string_view line = glue::trim(glue::cut(text, '\n'));
+    if (!values) {
+      if (line == kRecordHeader) values.emplace();
+      continue;
+    }
+    if (line.starts_with('[')) break;
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = glue::trim(line.substr(0, equals));
+    const std::string_view value = glue::trim(line.substr(equals + 1));
+    if (key == "Path" && !std::exchange(has_path, true)) values->path = value;
+    if (key == "DeletionDate" && !std::exchange(has_date, true)) values->deletion_date = value;
+  }
+  return values;
+}
+
+bool kestro_vfs_io_trash_holds(const std::string& file_name) {
+  const std::string trash_folder = can->files_folder.substr(0, can->files_folder.rfind('/'));
+  return kestro_vfs_io_lies_within(file_name, trash_folder) || file_name == trash_folder ||
+         kestro_vfs_io_same_inode(file_name, trash_folder);
 }
 
 glue::Ref<KestroVfsInfo> kestro_vfs_io_trash_info_for_path(KestroVfsPath* path, GError** error, bool lazy) {
@@ -386,6 +438,18 @@ std::optional<KestroVfsInfoList> kestro_vfs_io_trash_list_folder(KestroVfsPath* 
   return infos;
 }
 
+void kestro_vfs_io_trash_remove_stray_records() {
+  const glue::Fd folder(open(can->info_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const auto entries = folder ? kestro_vfs_os_read_entries(folder.get()) : std::nullopt;
+  for (const KestroVfsOsEntry& entry : entries.value_or(std::vector<KestroVfsOsEntry>{})) {
+    const std::string_view name = entry.name;
+    if (!name.ends_with(kRecordSuffix) || name.size() == kRecordSuffix.size()) continue;
+    struct stat status;
+    const std::string item = can->file(std::string(name.substr(0, name.size() - kRecordSuffix.size())));
+    if (lstat(item.c_str(), &status) != 0 && errno == ENOENT) unlinkat(folder.get(), entry.name.c_str(), 0);
+  }
+}
+
 bool kestro_vfs_io_trash_delete_item(KestroVfsPath* path, GError** error) {
   const auto file_name = kestro_vfs_io_trash_resolve_local(path, error);
   if (!file_name) return false;
@@ -429,11 +493,11 @@ Path kestro_vfs_io_trash_copy_item(KestroVfsPath* source, KestroVfsPath* target,
   if (!local_source) return nullptr;
 
   if (kestro_vfs_io_trash_is_new_item(target)) {
-    // There is nothing to replace here, but a caller that asks for it counts on a folder being copied whole.
-    const auto mode = replace ? KESTRO_VFS_IO_XFER_REPLACE : KESTRO_VFS_IO_XFER_CREATE;
+    // There is nothing to replace, but replacing makes the item whole under a temporary name first, so
+    // that a crash or a failure never leaves a part of it in the trash as though it were all.
     const auto copy = [&](const std::string& file_name) {
-      return kestro_vfs_io_xfer_copy_one(kestro_vfs_path_dup_string(source), file_name, progress, mode,
-                                         error);
+      return kestro_vfs_io_xfer_copy_one(kestro_vfs_path_dup_string(source), file_name, progress,
+                                         KESTRO_VFS_IO_XFER_REPLACE, error);
     };
     return add_item(source, copy, error);
   }

@@ -33,8 +33,21 @@ struct KestroVfsTrashRecord {
 [[nodiscard]] std::optional<std::string> kestro_vfs_io_trash_resolve_local(const KestroVfsPath* path,
                                                                            GError** error);
 
+// Fails for a record that names no original, or one within the trash folder.
 [[nodiscard]] std::optional<KestroVfsTrashRecord> kestro_vfs_io_trash_read_info(const KestroVfsPath* path,
                                                                                 GError** error);
+
+// The values of a record as they are written, or nothing without its group. As in the layout that other
+// programs share, the first of each key counts and lines that are not a key and a value are ignored.
+struct KestroVfsTrashRecordValues {
+  std::string path;  // still escaped
+  std::string deletion_date;
+};
+[[nodiscard]] std::optional<KestroVfsTrashRecordValues> kestro_vfs_io_trash_parse_record(
+    std::string_view text);
+
+// Whether an absolute file name lies within the trash folder, or is that folder.
+bool kestro_vfs_io_trash_holds(const std::string& file_name);
 
 // Asking for the root starts a poll that feeds the file monitor whenever the trash has changed.
 [[nodiscard]] glue::Ref<KestroVfsInfo> kestro_vfs_io_trash_info_for_path(KestroVfsPath* path, GError** error,
@@ -57,6 +70,9 @@ struct KestroVfsTrashRecord {
 
 // Removes a file or an empty folder for good, and the record of a top-level item.
 [[nodiscard]] bool kestro_vfs_io_trash_delete_item(KestroVfsPath* path, GError** error);
+
+// Removes each record whose item is missing.
+void kestro_vfs_io_trash_remove_stray_records();
 
 // Whether a target stands for a new item of the trash.
 bool kestro_vfs_io_trash_is_new_item(const KestroVfsPath* target);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -110,6 +111,73 @@ bool make_link(const char* content, const Place& target, GError** error) {
 
 // Copying.
 
+// Copies the bytes from `start` to `end` at the same place in the copy, and moves `end` to where the file
+// ends when that comes first: it may have shrunk, or have stated more than it holds. The kernel's copy may
+// decline or fail midway, and then reading and writing goes on from where it stopped and tells which side
+// failed.
+bool copy_stretch(const glue::Fd& from, const glue::Fd& to, off_t start, off_t& end, const Place& source,
+                  const Place& target, const KestroVfsProgress& progress, GError** error) {
+  off_t in = start;
+  off_t out = start;
+  while (in < end) {
+    const auto wanted = static_cast<size_t>(std::min<off_t>(end - in, kKernelChunk));
+    const ssize_t count = copy_file_range(from.get(), &in, to.get(), &out, wanted, 0);
+    if (count == 0) end = in;
+    if (count <= 0) break;
+    if (!progress(count)) return fail(error, EINTR);
+  }
+  const auto buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  while (in < end) {
+    const ssize_t count =
+        pread(from.get(), buffer.get(), static_cast<size_t>(std::min<off_t>(end - in, kBufferSize)), in);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return fail(error, N_("Failed to read data from \"%s\""), source.shown);
+    if (count == 0) end = in;
+    if (count == 0) break;
+    for (ssize_t written = 0; written < count;) {
+      const ssize_t part = pwrite(to.get(), buffer.get() + written, count - written, in + written);
+      if (part < 0 && errno == EINTR) continue;
+      if (part <= 0) return fail(error, N_("Failed to write data to \"%s\""), target.shown);
+      written += part;
+    }
+    in += count;
+    if (!progress(count)) return fail(error, EINTR);
+  }
+  return true;
+}
+
+// A file that has fewer blocks than its size needs has holes, which the copy keeps: only the stretches of
+// data are copied, and setting the size at the end leaves a hole after the last one too. Clears `holes`
+// and copies nothing when the file system cannot tell where they are.
+bool copy_holes(const glue::Fd& from, const glue::Fd& to, off_t size, const Place& source,
+                const Place& target, const KestroVfsProgress& progress, bool& holes, GError** error) {
+  for (off_t offset = 0; offset < size;) {
+    off_t data = lseek(from.get(), offset, SEEK_DATA);
+    if (data < 0 && errno != ENXIO) {
+      if (offset == 0 && (errno == EINVAL || errno == EOPNOTSUPP)) {
+        holes = false;
+        return false;
+      }
+      return fail(error, N_("Failed to read data from \"%s\""), source.shown);
+    }
+    data = data < 0 ? size : std::min(data, size);
+    if (data > offset && !progress(data - offset)) return fail(error, EINTR);
+    if (data == size) break;
+    const off_t hole = lseek(from.get(), data, SEEK_HOLE);
+    if (hole < 0) return fail(error, N_("Failed to read data from \"%s\""), source.shown);
+    offset = std::min(hole, size);
+    const off_t stretch_end = offset;
+    if (!copy_stretch(from, to, data, offset, source, target, progress, error)) return false;
+    if (offset < stretch_end) size = offset;
+  }
+  return ftruncate(to.get(), size) == 0 || fail(error, N_("Failed to write data to \"%s\""), target.shown);
+}
+
+bool has_holes(const struct stat& status) {
+  constexpr off_t kBlockUnit = 512;  // of st_blocks
+  return status.st_size > 0 && status.st_blocks * kBlockUnit < status.st_size;
+}
+
 bool copy_data(const glue::Fd& from, const glue::Fd& to, off_t size, const Place& source, const Place& target,
                const KestroVfsProgress& progress, GError** error) {
   // The kernel's own copy is the fastest, but many file systems decline it, and its errors do not say which
@@ -167,6 +235,18 @@ glue::Fd open_regular(const Place& source, const struct stat& looked_at) {
   return from;
 }
 
+// Whether the file of an open descriptor still has that name, in a folder that still exists. Another
+// program may have removed either while the copy was written, and what nobody can reach is lost.
+bool is_reachable(const glue::Fd& file, const Place& item) {
+  struct stat made;
+  struct stat named;
+  struct stat folder;
+  return fstat(file.get(), &made) == 0 && made.st_nlink > 0 &&
+         fstatat(item.folder, item.at(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == made.st_dev &&
+         named.st_ino == made.st_ino &&
+         (item.folder == AT_FDCWD || (fstat(item.folder, &folder) == 0 && folder.st_nlink > 0));
+}
+
 bool copy_regular(const Place& source, const struct stat& status, const Place& target,
                   const KestroVfsProgress& progress, GError** error) {
   const glue::Fd from = open_regular(source, status);
@@ -180,11 +260,21 @@ bool copy_regular(const Place& source, const struct stat& status, const Place& t
   }
   if (!to) return fail(error, N_("Failed to open \"%s\" for writing"), target.shown);
 
-  if (copy_data(from, to, status.st_size, source, target, progress, error)) {
-    copy_attributes(status, to);
-    if (to.close()) return true;
-    fail(error, N_("Failed to write data to \"%s\""), target.shown);
+  bool holes = has_holes(status);
+  bool written = holes && copy_holes(from, to, status.st_size, source, target, progress, holes, error);
+  if (!holes) written = copy_data(from, to, status.st_size, source, target, progress, error);
+  if (written) copy_attributes(status, to);
+  // Once the name is no longer the copy's, whatever it leads to stays.
+  const bool reachable = is_reachable(to, target);
+  if (written && !reachable) {
+    g_set_error_literal(
+        error, G_FILE_ERROR, G_FILE_ERROR_NOENT,
+        describe(_("The copy \"%s\" was removed while it was written"), target.shown).c_str());
+    return false;
   }
+  if (written && to.close()) return true;
+  if (written) fail(error, N_("Failed to write data to \"%s\""), target.shown);
+  if (!reachable) return false;
   if (!remove_file(target) && errno != ENOENT) {
     // A partial file that stays behind is the worse news.
     const int cause = errno;

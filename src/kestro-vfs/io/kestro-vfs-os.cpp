@@ -6,10 +6,14 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <memory>
 
+#include "glue/cut.h"
 #include "glue/fd.h"
+#include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
 
 namespace {
@@ -145,6 +149,48 @@ std::optional<KestroVfsOsIdentity> kestro_vfs_os_identity(const std::string& abs
     return 0;
   });
   return identity;
+}
+
+bool kestro_vfs_os_is_mount_point(const std::string& absolute_name) {
+  const auto place = kestro_vfs_os_reach(absolute_name);
+  struct statx item;
+  if (!place || statx(place->folder, place->name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &item) != 0 ||
+      !S_ISDIR(item.stx_mode))
+    return false;
+  if (item.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) return item.stx_attributes & STATX_ATTR_MOUNT_ROOT;
+  // Older systems tell only a mount of another file system, by its device.
+  struct statx parent;
+  return statx(place->folder, (place->name + "/..").c_str(), 0, STATX_TYPE, &parent) == 0 &&
+         (parent.stx_dev_major != item.stx_dev_major || parent.stx_dev_minor != item.stx_dev_minor);
+}
+
+std::optional<std::string> kestro_vfs_os_mount_point_below(const std::string& absolute_name) {
+  const std::unique_ptr<char, decltype(&free)> real(realpath(absolute_name.c_str(), nullptr), free);
+  gchar* contents = nullptr;
+  if (!real || !g_file_get_contents("/proc/self/mountinfo", &contents, nullptr, nullptr)) return std::nullopt;
+  const auto table = glue::take_string(contents);
+  const std::string prefix = std::string_view(real.get()) == "/" ? "/" : std::string(real.get()) + "/";
+  // Each line: id, parent id, device, root, mount point, ... The mount point escapes a space, a tab, a
+  // line break and a backslash in octal.
+  for (std::string_view rest = table; !rest.empty();) {
+    std::string_view line = glue::cut(rest, '\n');
+    for (int field = 0; field < 4; ++field) glue::cut(line, ' ');
+    const std::string_view escaped = glue::cut(line, ' ');
+    std::string mount_point;
+    for (size_t i = 0; i < escaped.size(); ++i) {
+      const bool octal = escaped[i] == '\\' && i + 3 < escaped.size();
+      if (octal && std::all_of(escaped.begin() + i + 1, escaped.begin() + i + 4,
+                               [](char digit) { return digit >= '0' && digit <= '7'; })) {
+        mount_point += static_cast<char>((escaped[i + 1] - '0') * 64 + (escaped[i + 2] - '0') * 8 +
+                                         (escaped[i + 3] - '0'));
+        i += 3;
+      } else {
+        mount_point += escaped[i];
+      }
+    }
+    if (mount_point.size() > prefix.size() && mount_point.starts_with(prefix)) return mount_point;
+  }
+  return std::nullopt;
 }
 
 bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target) {

@@ -46,6 +46,12 @@ struct KestroVfsOsIdentity {
 std::optional<KestroVfsOsIdentity> kestro_vfs_os_identity(const std::string& absolute_name);
 std::optional<KestroVfsOsIdentity> kestro_vfs_os_identity_at(int folder, const char* name);
 
+// Whether a file system, or a part of one, is mounted on the folder with that absolute name.
+bool kestro_vfs_os_is_mount_point(const std::string& absolute_name);
+
+// The first mount point below the folder with that absolute name, as the system names it, if any.
+std::optional<std::string> kestro_vfs_os_mount_point_below(const std::string& absolute_name);
+
 // Renames, but fails with EEXIST rather than replace anything, be it a dangling link. Sets errno.
 [[nodiscard]] bool kestro_vfs_os_rename_no_replace(const std::string& source, const std::string& target);
 [[nodiscard]] bool kestro_vfs_os_rename_no_replace_at(int from_folder, const char* from, int to_folder,

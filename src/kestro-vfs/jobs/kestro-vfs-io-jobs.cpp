@@ -306,6 +306,12 @@ bool kestro_vfs_io_jobs_unlink(KestroVfsJob* job, const KestroVfsPathList& paths
   const Trees trees = read_trees(job, paths);
   _kestro_vfs_job_set_total_paths(job, count_items(trees));
   remove_trees(job, trees);
+  // Emptying the trash also takes the records that a crash or another program left without their items.
+  const auto is_trash_root = [](const glue::Ref<KestroVfsPath>& path) {
+    return kestro_vfs_path_is_trash(path.get()) && kestro_vfs_path_is_root(path.get());
+  };
+  if (!kestro_vfs_job_cancelled(job) && std::ranges::any_of(paths, is_trash_root))
+    kestro_vfs_io_trash_remove_stray_records();
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 
 #include "glue/glue.h"
@@ -30,6 +31,7 @@ struct Node {
   // What it was found to be, which it must still be when it is copied.
   dev_t device = 0;
   mode_t type = 0;
+  ino_t inode = 0;
 };
 
 Node node_of(KestroVfsIoTree& tree) {
@@ -40,7 +42,8 @@ Node node_of(KestroVfsIoTree& tree) {
             tree.fixed,
             {},
             tree.device,
-            static_cast<mode_t>(DTTOIF(tree.type))};
+            static_cast<mode_t>(DTTOIF(tree.type)),
+            tree.inode};
   node.children.reserve(tree.children.size());
   for (KestroVfsIoTree& child : tree.children) {
     node.children.push_back(node_of(child));
@@ -153,6 +156,7 @@ class Transfer {
     std::vector<Pair> remaining;
     for (Pair& pair : pairs) {
       if (cancelled()) return std::nullopt;
+      if (move_ && refuse_mount_point(pair)) continue;
       if (move_ && settle_by_rename(pair)) continue;
       // Into the trash from another file system, a copy leads in, and the source must go after it.
       const bool to_trash = move_ && kestro_vfs_io_trash_is_new_item(pair.target.get());
@@ -172,11 +176,97 @@ class Transfer {
           continue;
         }
       }
+      if (move_ && refuse_inward_move(pair)) continue;
       order_for_overlap(pair.source, pair.target.get());
       total_bytes_ += pair.source.tree_bytes;
       remaining.push_back(std::move(pair));
     }
     return remaining;
+  }
+
+  // The beginning of a message about a move that cannot be done.
+  static std::string refusal_of(const Pair& pair) {
+    KestroVfsPath* source = pair.source.path.get();
+    if (kestro_vfs_io_trash_is_new_item(pair.target.get()))
+      return glue::format(_("\"%s\" cannot be moved to the trash"),
+                          kestro_vfs_io_ops_display_name(source).c_str());
+    return glue::format(_("Failed to move \"%s\" to \"%s\""), kestro_vfs_io_ops_display_name(source).c_str(),
+                        kestro_vfs_io_ops_display_name(pair.target.get()).c_str());
+  }
+
+  void refuse(GFileError code, const std::string& message) {
+    if (!first_error_) g_set_error_literal(first_error_.out(), G_FILE_ERROR, code, message.c_str());
+  }
+
+  void refuse_inward(const Pair& pair) {
+    const std::string source = kestro_vfs_io_ops_display_name(pair.source.path.get());
+    refuse(G_FILE_ERROR_INVAL,
+           kestro_vfs_io_trash_is_new_item(pair.target.get())
+               ? glue::format(_("Cannot move \"%s\" to the trash, which lies within it"), source.c_str())
+               : glue::format(_("Cannot move \"%s\" to a subfolder of itself, \"%s\""), source.c_str(),
+                              kestro_vfs_io_ops_display_name(pair.target.get()).c_str()));
+  }
+
+  // A mounted file system moves with no rename, and a copy would empty it, which is not what a move of
+  // its folder means. Nor does a mount within a folder go to the trash, even by a rename: emptying the
+  // trash would empty the file system. A mount within a folder that is copied elsewhere is found later.
+  bool refuse_mount_point(const Pair& pair) {
+    const auto file_name = kestro_vfs_io_ops_local_name(pair.source.path.get(), nullptr);
+    if (!kestro_vfs_path_is_local(pair.source.path.get()) || !file_name) return false;
+    if (kestro_vfs_os_is_mount_point(*file_name)) {
+      refuse_mounted(pair, pair.source.path.get());
+      return true;
+    }
+    if (!kestro_vfs_io_trash_is_new_item(pair.target.get())) return false;
+    const auto below = kestro_vfs_os_mount_point_below(*file_name);
+    const Path mount_point = below ? kestro_vfs_path_new(*below, nullptr) : nullptr;
+    if (mount_point) refuse_mounted(pair, mount_point.get());
+    return static_cast<bool>(mount_point);
+  }
+
+  void refuse_mounted(const Pair& pair, KestroVfsPath* mount_point) {
+    refuse(G_FILE_ERROR_FAILED, refusal_of(pair) + ": " +
+                                    glue::format(_("A file system is mounted on \"%s\""),
+                                                 kestro_vfs_io_ops_display_name(mount_point).c_str()));
+  }
+
+  static const Node* find_mount_within(const Node& folder) {
+    for (const Node& child : folder.children) {
+      if (!child.is_folder) continue;
+      if (child.device != folder.device) return &child;
+      if (const Node* inside = find_mount_within(child)) return inside;
+    }
+    return nullptr;
+  }
+
+  static bool holds_folder(const Node& folder, const std::set<std::pair<dev_t, ino_t>>& wanted) {
+    if (!folder.is_folder) return false;
+    if (wanted.contains({folder.device, folder.inode})) return true;
+    return std::ranges::any_of(folder.children,
+                               [&](const Node& child) { return holds_folder(child, wanted); });
+  }
+
+  // After the rename has failed, the target may still lie within the source by another way, such as a
+  // mount of a part of it elsewhere: then one of the folders on the way to the target is in the tree. And
+  // a copy of a folder that holds a mount point would empty the mounted file system.
+  bool refuse_inward_move(const Pair& pair) {
+    if (!pair.source.is_folder) return false;
+    std::set<std::pair<dev_t, ino_t>> on_the_way;
+    const auto target_name = kestro_vfs_io_ops_local_name(pair.target.get(), nullptr);
+    for (std::string folder = target_name.value_or(""); folder.size() > 1;) {
+      folder.resize(std::max<size_t>(folder.rfind('/'), 1));
+      struct stat status;
+      if (kestro_vfs_os_at(folder, [&](int at, const char* name) { return fstatat(at, name, &status, 0); }) ==
+          0)
+        on_the_way.insert({status.st_dev, status.st_ino});
+    }
+    if (holds_folder(pair.source, on_the_way)) {
+      refuse_inward(pair);
+      return true;
+    }
+    const Node* mount_point = find_mount_within(pair.source);
+    if (mount_point) refuse_mounted(pair, mount_point->path.get());
+    return mount_point != nullptr;
   }
 
   bool settle_by_rename(const Pair& pair) {
@@ -189,7 +279,7 @@ class Transfer {
       }
       // A folder cannot move into itself, and copying is no way around that.
       if (is(error, G_FILE_ERROR_INVAL)) {
-        keep_first(error);
+        refuse_inward(pair);
         return true;
       }
       if (kestro_vfs_io_ops_same_item(pair.source.path.get(), pair.target.get())) return true;
@@ -418,9 +508,10 @@ class Transfer {
       return !cancelled();
     };
     const KestroVfsIoXferWithin within{folders.source, folders.target, node.device, node.type};
+    // A new item of the trash arrives whole, or not at all.
     return {kestro_vfs_io_ops_copy_item(node.path.get(), target, replace, progress,
                                         folders.source == kGiven ? nullptr : &within, error.out()),
-            false, replace};
+            false, replace || kestro_vfs_io_trash_is_new_item(target)};
   }
 
   // Opens a folder of the tree, or of a given item, within the folder that holds it. Sets errno.

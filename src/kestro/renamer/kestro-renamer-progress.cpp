@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <unordered_map>
 
 #include "glue/glue.h"
@@ -49,10 +50,26 @@ struct Run {
   std::unordered_map<KestroFile*, Parked> parked;
 };
 
+// The temporary name keeps the file's own, so that one left behind by a run that never ended can be told
+// apart and found: ".notes.txt.renaming", then ".notes.txt.renaming-2". A long name is cut to make room,
+// between characters.
+std::string parking_name(const char* name, int attempt) {
+  const std::string suffix = attempt == 1 ? ".renaming" : glue::format(".renaming-%d", attempt);
+  std::string_view kept = name;
+  const size_t room = NAME_MAX - 1 - suffix.size();
+  if (kept.size() > room) {
+    kept = kept.substr(0, room);
+    while (!kept.empty() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
+      kept.remove_suffix(1);
+  }
+  return "." + std::string(kept) + suffix;
+}
+
 bool park(KestroFile* file, GError** error) {
+  const std::string name = kestro_file_get_display_name(file);
   for (int attempt = 1;; ++attempt) {
     glue::Error failure;
-    if (kestro_file_rename(file, glue::format(".renaming-%d", attempt), failure.out())) return true;
+    if (kestro_file_rename(file, parking_name(name.c_str(), attempt), failure.out())) return true;
     if (attempt == kParkingAttempts || !failure.matches(G_FILE_ERROR, G_FILE_ERROR_EXIST)) {
       failure.propagate(error);
       return false;

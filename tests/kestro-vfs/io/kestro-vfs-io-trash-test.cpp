@@ -1,6 +1,10 @@
 #include "kestro-vfs/io/kestro-vfs-io-trash.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <csignal>
 
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "support/jobs.h"
@@ -178,6 +182,52 @@ TEST_F(Trash, TreesGoInAndComeBackOnEitherFileSystem) {
   }
 }
 
+TEST_F(Trash, EmptyingItMeanwhileKeepsWhatIsOnItsWayIn) {
+  const std::string content(300'000, 'c');
+  write_file("far/big", content);
+  FirstRead emptying("far/big",
+                     [] { run_job(kestro_vfs_unlink_file(vfs_path("trash:///").get(), nullptr)); });
+  if (!emptying.holds()) GTEST_SKIP() << "watching reads is not allowed";
+  const auto report = run_job(start_move("far/big", "trash:///big"), {kYes});
+  EXPECT_TRUE(emptying.happened());
+  EXPECT_THAT(report.questions, ElementsAre(HasSubstr("Failed to copy \"far/big\" to \"trash:///big\"")));
+  EXPECT_TRUE(read_file("far/big") == content);
+  EXPECT_EQ(read_tree(files + "/.."), (Tree{{"files/", ""}, {"info/", ""}}));
+
+  // Emptying that began before the item was on its way takes only its record, which it gets back.
+  FirstRead sweep("far/big", [&] { EXPECT_EQ(unlink((records + "/big.trashinfo").c_str()), 0); });
+  EXPECT_EQ(trash("far/big"), "trash:///0-big");
+  EXPECT_TRUE(sweep.happened());
+  EXPECT_EQ(original_of("trash:///0-big"), path("far/big"));
+}
+
+TEST_F(Trash, ACrashLeavesNoPartOfAnItemAsThoughItWereAll) {
+  const std::string content(3 << 20, 'c');
+  write_tree("far", {{"big", content}, {"d/big", content}});
+  for (const std::string name : {"far/big", "far/d"}) {
+    // Killed once it has written 1 MiB, as by a signal. This process has started no job yet, so it has no
+    // threads that the copy would lack.
+    const pid_t child = fork();
+    if (child == 0) {
+      const rlimit size{1 << 20, 1 << 20};
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_FSIZE, &size);
+      setrlimit(RLIMIT_CORE, &no_core);
+      signal(SIGXFSZ, SIG_DFL);
+      run_job(start_move(name, "trash:///x"));
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the copy of " << name << " ended by itself";
+  }
+  EXPECT_TRUE(read_tree("far") == (Tree{{"big", content}, {"d/big", content}}));
+  // Nothing in the trash has a name that a restore could take for the item.
+  for (const std::string& item : list_folder(files)) EXPECT_TRUE(item.starts_with('.')) << item;
+  run_job(kestro_vfs_unlink_file(vfs_path("trash:///").get(), nullptr));
+  EXPECT_EQ(read_tree(files + "/.."), (Tree{{"files/", ""}, {"info/", ""}}));
+}
+
 TEST_F(Trash, StrayFilesAndRecordsAreLeftAlone) {
   write_file(files + "/a", "no record");
   write_file(records + "/a$1.trashinfo", "no file");
@@ -219,22 +269,45 @@ TEST_F(Trash, NoPathLeadsOutOfIt) {
 }
 
 TEST_F(Trash, ReadsTheRecordsOfOtherPrograms) {
-  const std::pair<const char*, std::string> cases[] = {{"[Trash Info]\nPath=docs/a%20b\n", home("docs/a b")},
-                                                       {"[Trash Info]\nPath=/a\\b\n", "/a\\b"},
-                                                       {"[Trash Info]\nPath=/a%2Fb\n", "<none>"},
-                                                       {"[Trash Info]\n", "<none>"},
-                                                       {"", "<none>"},
-                                                       {"\xff", "<none>"}};
+  const std::pair<const char*, std::string> cases[] = {
+      {"[Trash Info]\nPath=docs/a%20b\n", home("docs/a b")},
+      {"[Trash Info]\nPath=/a\\b\n", "/a\\b"},
+      {"[Trash Info]\nPath=/a%2Fb\n", "<none>"},
+      {"[Trash Info]\nPath=/first\nPath=/second\n", "/first"},
+      {"[Trash Info]\nnot a key\nPath = /spaced\n", "/spaced"},
+      {"# note\n[Trash Info]\nPath=/a\n[Other]\nPath=/b", "/a"},
+      {"[Trash Info]\n", "<none>"},
+      {"Path=/a\n", "<none>"},
+      {"", "<none>"},
+      {"\xff", "<none>"}};
   for (const auto& [text, original] : cases) {
     write_file(records + "/a.trashinfo", text);
     EXPECT_EQ(original_of("trash:///0-a"), original) << text;
   }
 }
 
-TEST_F(Trash, EmptyingRemovesItemsAndRecordsButNothingBehindLinks) {
+TEST_F(Trash, NoRecordSendsAnItemIntoTheTrashFolderItself) {
+  using Answers = std::vector<KestroVfsJobResponse>;
+  write_file(files + "/a", "trashed");
+  for (const std::string& inside :
+       {records + "/a.trashinfo", files + "/a", files + "/b", home(".local/share/Trash/../Trash")}) {
+    write_file(records + "/a.trashinfo", "[Trash Info]\nPath=" + inside + "\n");
+    EXPECT_EQ(original_of("trash:///0-a"), "<none>") << inside;
+    // Onto its own file, an item stays where it is without a word.
+    const bool itself = inside == files + "/a";
+    const auto report = run_job(start_move("trash:///0-a", inside), itself ? Answers{} : Answers{kYes});
+    if (!itself)
+      EXPECT_THAT(report.questions, ElementsAre(HasSubstr("Cannot move or copy files within the trash")));
+    EXPECT_EQ(read_file(files + "/a"), "trashed");
+    EXPECT_THAT(read_file(records + "/a.trashinfo"), HasSubstr(inside));
+  }
+}
+
+TEST_F(Trash, EmptyingRemovesItemsAndAllRecordsButNothingBehindLinks) {
   write_tree("a", {{"d/sub/f", "1"}, {"link", "-> " + path("a/outside")}, {"outside/f", "2"}});
   trash("a/d");
   trash("a/link");
+  write_file(records + "/stray.trashinfo", "[Trash Info]\nPath=/stray\n");  // as a crash leaves it
   EXPECT_STREQ(vfs_info("trash:///")->custom_icon, "gnome-fs-trash-full");
   EXPECT_EQ(vfs_info("trash:///")->size, 4096);
 

@@ -36,6 +36,37 @@ TEST_F(Transfer, CopiesTreesWithModesAndWholeSecondTimes) {
   }
 }
 
+TEST_F(Transfer, HolesStayHoles) {
+  // 2 GiB, of which two blocks hold data: the first, and one in the middle. The other file system takes
+  // 1 MiB.
+  constexpr off_t kSize = off_t{2} << 30;
+  constexpr off_t kMiddle = kSize / 2 + 4096;
+  {
+    const glue::Fd file(open(path("sparse").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    ASSERT_TRUE(file && ftruncate(file.get(), kSize) == 0 && pwrite(file.get(), "start", 5, 0) == 5 &&
+                pwrite(file.get(), "middle", 6, kMiddle) == 6);
+  }
+  const auto read_at = [](const std::string& name, off_t offset) {
+    const glue::Fd file(open(path(name).c_str(), O_RDONLY | O_CLOEXEC));
+    char bytes[6] = {};
+    return std::string(bytes,
+                       file ? std::max<ssize_t>(pread(file.get(), bytes, sizeof bytes, offset), 0) : 0);
+  };
+  const std::pair<decltype(&start_copy), const char*> cases[] = {
+      {start_copy, "copy"}, {start_copy, "far/copy"}, {start_move, "far/moved"}};
+  for (const auto& [start, target] : cases) {
+    EXPECT_EQ(run_job(start("sparse", target)).error, "") << target;
+    const struct stat status = status_of(target);
+    EXPECT_EQ(status.st_size, kSize) << target;
+    EXPECT_LE(status.st_blocks * 512, 1 << 16) << target;
+    EXPECT_EQ(read_at(target, 0), std::string("start\0", 6)) << target;
+    EXPECT_EQ(read_at(target, kMiddle - 1), std::string("\0middl", 6)) << target;
+    EXPECT_EQ(read_at(target, kSize - 6), std::string(6, '\0')) << target;
+    unlink(path("far/copy").c_str());
+  }
+  EXPECT_FALSE(exists("sparse"));
+}
+
 TEST_F(Transfer, CopiesFifosAndFilesThatMisstateTheirSizeButNoDevices) {
   mkfifo("fifo", 0600);
   run_job(start_copy("fifo", "fifo2"));
@@ -43,6 +74,9 @@ TEST_F(Transfer, CopiesFifosAndFilesThatMisstateTheirSizeButNoDevices) {
 
   run_job(start_copy("/proc/version", "version"));
   EXPECT_THAT(read_file("version"), HasSubstr("Linux"));
+  // This one states a size of a block and no blocks, as though it were a hole.
+  run_job(start_copy("/sys/devices/system/cpu/online", "online"));
+  EXPECT_EQ(read_file("online"), read_file("/sys/devices/system/cpu/online"));
 
   EXPECT_THAT(run_job(start_copy("/dev/null", "null"), {kYes}).questions,
               ElementsAre("Failed to copy \"/dev/null\" to \"null\": Special files cannot be copied.\n\n"
@@ -221,6 +255,24 @@ TEST_F(Transfer, AFailedCopyLeavesNoTraceAndTheOldTargetWhole) {
   EXPECT_EQ(read_tree("a"), sources);
 }
 
+TEST_F(Transfer, ASourceGoesOnlyWhileItsCopyIsThere) {
+  const std::string content(300'000, 'c');
+  // Another program removes the target, or the folder that holds it, while the file is being copied.
+  for (const auto& [source, target] : {std::pair{"a/big", "far/big"}, {"a/d", "far/d"}}) {
+    write_file("a/d/big", content);
+    write_file("a/big", content);
+    FirstRead removal(source == std::string("a/d") ? "a/d/big" : "a/big", [target] {
+      run({"rm", "-rf", path(target)});
+    });
+    if (!removal.holds()) GTEST_SKIP() << "watching reads is not allowed";
+    const auto report = run_job(start_move(source, target), {kYes});
+    EXPECT_TRUE(removal.happened());
+    EXPECT_THAT(report.questions, ElementsAre(HasSubstr("was removed while it was written"))) << source;
+    EXPECT_TRUE(read_file("a/d/big") == content) << source;
+    EXPECT_TRUE(read_file("a/big") == content) << source;
+  }
+}
+
 TEST_F(Transfer, AFullDiskEndsThePairUnaskedAndIsReportedLast) {
   if (!other.is_small()) GTEST_SKIP() << "mounting is not allowed";
   const std::string big(2 << 20, 'b');
@@ -238,13 +290,19 @@ TEST_F(Transfer, AFolderCannotMoveIntoItself) {
   const Tree tree{{"f", "1"}, {"sub/a/g", "2"}};
   write_tree("a", tree);
   make_link("alias", "a/sub");
-  for (const std::string target : {"a/a", "a/sub/a", "alias/x", "a/mount/a"}) {
+  // A part of the folder that is mounted elsewhere leads into it by no name of it.
+  const bool bound =
+      mount(path("a/sub").c_str(), make_folder("bound").c_str(), nullptr, MS_BIND, nullptr) == 0;
+  for (const std::string target : {"a/a", "a/sub/a", "alias/x", "a/mount/a", "bound/x", "bound/a/x"}) {
+    if (!bound && target.starts_with("bound")) continue;
     const Tree before = read_tree("a");
     const auto report = run_job(start_move("a", target));
-    EXPECT_EQ(report.error, "Failed to move \"a\" to \"" + target + "\": Invalid argument");
+    EXPECT_EQ(report.error, "Cannot move \"a\" to a subfolder of itself, \"" + target + "\"");
     EXPECT_EQ(report.error_code, G_FILE_ERROR_INVAL);
     EXPECT_EQ(read_tree("a"), before);
   }
+  if (bound) umount(path("bound").c_str());
+  EXPECT_TRUE(bound || !other.is_small()) << "mounting is allowed, and binding must be too";
 }
 
 TEST_F(Transfer, AFolderCopiedIntoItselfIsCopiedOnce) {
@@ -284,9 +342,26 @@ TEST_F(Transfer, AMoveKeepsWhatItSkippedAndAsksAboutWhatItCannotRemove) {
   EXPECT_THAT(list_folder("a"), ElementsAre("fixed", "secret"));
 }
 
-TEST_F(Transfer, ABusySourceFolderIsNotPassedOverInSilence) {
+TEST_F(Transfer, AMountPointIsNeverMovedNorEmptied) {
   if (!other.is_small()) GTEST_SKIP() << "mounting is not allowed";
-  EXPECT_THAT(run_job(start_move("far", "near"), {kYes}).questions, ElementsAre(HasSubstr("busy")));
+  write_tree("far", {{"f", "1"}, {"sub/g", "2"}});
+  const OtherFileSystem inner("a/inner");
+  const OtherFileSystem spaced("a b/in ner");
+  write_tree("", {{"a/f", "3"}, {"a/inner/h", "4"}, {"a b/in ner/i", "5"}});
+  const Tree before = read_tree("");
+  // The last two take a rename, which would bring the mount into the trash, and emptying that would
+  // empty it.
+  const std::tuple<const char*, const char*, const char*> cases[] = {{"far", "near", "far"},
+                                                                     {"far", "trash:///far", "far"},
+                                                                     {"a", "far/a", "a/inner"},
+                                                                     {"a", "trash:///a", "a/inner"},
+                                                                     {"a b", "trash:///a b", "a b/in ner"}};
+  for (const auto& [source, target, mount_point] : cases) {
+    const auto report = run_job(start_move(source, target));
+    EXPECT_THAT(report.error, HasSubstr(glue::format("A file system is mounted on \"%s\"", mount_point)));
+    EXPECT_EQ(read_tree(""), before);
+  }
+  EXPECT_FALSE(exists(home(".local/share/Trash/files")));
 }
 
 TEST_F(Transfer, ACopyOrMoveTakesAllThatItCanReadAndNamesWhatItCannot) {

@@ -64,6 +64,10 @@ TEST_F(RenamerProgress, FilesSwapAndShiftTheirNamesWithoutAQuestion) {
   std::vector<std::pair<std::string, std::string>> renames;
   for (int i = 0; i < kCount; ++i) renames.push_back({std::to_string(order[i]), std::to_string(i + 1)});
   renames.insert(renames.begin(), {{"a", "b"}, {"b", "c"}, {"c", "a"}, {"d", "e"}, {"e", "f"}});
+  // The temporary name of one that stands aside holds its own, which leaves no room here.
+  const std::string longest(255, 'l');
+  const std::string other = longest.substr(1) + "m";
+  renames.insert(renames.begin(), {{longest, other}, {other, longest}});
   run(renames);
   Names expected;
   for (const auto& [from, to] : renames) expected.push_back(to + "=" + from);
@@ -100,8 +104,8 @@ TEST_F(RenamerProgress, AFileThatCannotHaveItsNameBackAfterACancelIsReported) {
       glue::connect(list[2].get(), "renamed", [&] { kestro_renamer_progress_cancel(progress); });
   dialogs.expect(GTK_RESPONSE_CLOSE);
   kestro_renamer_progress_run(progress, {{list[0], "b"}, {list[1], "c"}, {list[2], "a"}});
-  EXPECT_THAT(on_disk(), ElementsAre(".renaming-1=a", "a=c", "b=b"));
-  EXPECT_THAT(dialogs.texts(), ElementsAre(AllOf(HasSubstr("Failed to rename \".renaming-1\" to \"a\""),
+  EXPECT_THAT(on_disk(), ElementsAre(".a.renaming=a", "a=c", "b=b"));
+  EXPECT_THAT(dialogs.texts(), ElementsAre(AllOf(HasSubstr("Failed to rename \".a.renaming\" to \"a\""),
                                                  HasSubstr("File exists."))));
 }
 
