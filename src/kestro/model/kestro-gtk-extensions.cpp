@@ -26,6 +26,19 @@ void kestro_gtk_icon_factory_insert_icon(GtkIconFactory* factory, const char* st
   qel_gtk_icon_factory_add_icon(factory, stock_id, icon);
 }
 
+void kestro_gtk_label_shorten_names(GtkLabel* label) {
+  gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_max_width_chars(label, kKestroNameLabelChars);
+}
+
+void kestro_gtk_menu_item_shorten_names(GtkWidget* item) {
+  const auto shorten = [](GtkWidget* child) {
+    if (GTK_IS_LABEL(child)) kestro_gtk_label_shorten_names(GTK_LABEL(child));
+  };
+  shorten(gtk_bin_get_child(GTK_BIN(item)));
+  glue::on(item, "add", shorten);
+}
+
 void kestro_gtk_label_set_a11y_relation(GtkLabel* label, GtkWidget* widget) {
   atk_object_add_relationship(gtk_widget_get_accessible(GTK_WIDGET(label)), ATK_RELATION_LABEL_FOR,
                               gtk_widget_get_accessible(widget));

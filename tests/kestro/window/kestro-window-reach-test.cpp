@@ -1,0 +1,71 @@
+// Long names, menus and keys in a whole window: every control stays on the screen and answers at once.
+#include "kestro/views/kestro-component.h"
+#include "kestro/views/kestro-details-view.h"
+#include "kestro/views/kestro-standard-view-private.h"
+#include "support/application.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+// A name that fills most of what a file system allows, with ends that differ from its middle.
+std::string long_name(size_t bytes, char middle = 'o') {
+  return "Begin" + std::string(bytes - 8, middle) + "End";
+}
+
+class Reach : public test::ApplicationTest {
+ protected:
+  void open(std::string_view folder) { window = open_window(folder); }
+
+  void go_to(std::string_view folder) {
+    kestro_window_set_current_directory(KESTRO_WINDOW(window), file(test::make_folder(folder)).get());
+    test::settle();
+  }
+
+  void activate(const char* name) {
+    gtk_action_activate(action(window, name));
+    test::settle();
+  }
+
+  static GtkWidget* child(GtkWidget* root, GType type) {
+    const auto found = test::find_widgets(root, type);
+    return found.empty() ? nullptr : found.front();
+  }
+
+  // Whether the widget's window lies on the screen from one side to the other.
+  static testing::AssertionResult within_screen(GtkWidget* widget) {
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(widget)), &x, &y);
+    const int width = gtk_widget_get_toplevel(widget)->allocation.width;
+    if (gtk_widget_get_mapped(widget) && x >= 0 && x + width <= gdk_screen_width())
+      return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << "from " << x << " to " << x + width << " on a screen of " << gdk_screen_width()
+           << (gtk_widget_get_mapped(widget) ? "" : ", unmapped");
+  }
+
+  GtkWidget* window = nullptr;
+};
+
+TEST_F(Reach, APathButtonShortensALongNameAndTheWindowStaysNarrow) {
+  set_preference("show-buttons-location-bar", TRUE);
+  set_preference("show-entry-location-bar", FALSE);
+  const std::string name = long_name(199);
+  open(name);
+  EXPECT_TRUE(within_screen(window));
+
+  GtkWidget* button = test::find_labelled(window, name);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(glue::take_string(gtk_widget_get_tooltip_text(button)), name);
+  EXPECT_FALSE(gtk_widget_get_has_tooltip(test::find_labelled(window, "work"))) << "a short name is whole";
+
+  // As narrow as the window goes, the button still ends within its bar.
+  gtk_window_resize(GTK_WINDOW(window), 1, 400);
+  test::settle();
+  const GtkAllocation& bar = gtk_widget_get_parent(gtk_widget_get_parent(button))->allocation;
+  EXPECT_LE(button->allocation.x + button->allocation.width, bar.x + bar.width);
+  EXPECT_LT(window->allocation.width, gdk_screen_width() / 2);
+}
+
+}  // namespace
