@@ -68,4 +68,30 @@ TEST_F(Reach, APathButtonShortensALongNameAndTheWindowStaysNarrow) {
   EXPECT_LT(window->allocation.width, gdk_screen_width() / 2);
 }
 
+TEST_F(Reach, MenusOfFolderNamesFitOnTheScreen) {
+  const std::string name = long_name(250);
+  open(name);
+  activate("add-bookmark");
+  test::press_keys("alt+g");
+  GtkWidget* go_menu = gtk_menu_item_get_submenu(
+      GTK_MENU_ITEM(gtk_ui_manager_get_widget(ui_manager(window), "/main-menu/go-menu")));
+  EXPECT_THAT(test::visible_text(go_menu), testing::HasSubstr(name));
+  EXPECT_TRUE(within_screen(go_menu));
+  test::press_keys("Escape Escape");
+
+  activate("view-toolbar");
+  go_to("elsewhere");
+  go_to(name);
+  activate("back");                 // which leaves the long name on either side
+  for (const int index : {0, 1}) {  // the arrows of Back and of Forward
+    SCOPED_TRACE(index);
+    auto* tool = GTK_MENU_TOOL_BUTTON(test::find_widgets(window, GTK_TYPE_MENU_TOOL_BUTTON).at(index));
+    test::click(child(GTK_WIDGET(tool), GTK_TYPE_TOGGLE_BUTTON));
+    GtkWidget* menu = gtk_menu_tool_button_get_menu(tool);
+    EXPECT_THAT(test::visible_text(menu), testing::HasSubstr(name));
+    EXPECT_TRUE(within_screen(menu));
+    test::press_keys("Escape");
+  }
+}
+
 }  // namespace
