@@ -337,6 +337,8 @@ static void kestro_details_view_init(KestroDetailsView* self) {
 
   glue::on(self, "notify::zoom-level", [self] { on_zoom_changed(self); });
   glue::on(self, "notify::view-flags", [self] { remeasure(self); });
+  // Columns grow with the names of one folder; the next folder starts from its own.
+  glue::on(self, "notify::current-directory", [self] { remeasure(self); });
   glue::on(s.column_model.get(), "columns-changed", self, [self] { apply_column_model(self); });
   glue::on(base.model.get(), "notify::num-files", self, [self] { update_sizing(self); });
   qel_binding_new(base.preferences.get(), "last-details-view-fixed-columns", self, "fixed-columns");

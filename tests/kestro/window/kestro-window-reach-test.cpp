@@ -94,4 +94,26 @@ TEST_F(Reach, MenusOfFolderNamesFitOnTheScreen) {
   }
 }
 
+TEST_F(Reach, EachFolderSizesItsOwnNameColumn) {
+  set_preference("last-view", "KestroDetailsView");
+  test::write_file("short/a");
+  test::write_file("long/" + long_name(250));
+  const auto name_width = [this] {
+    auto* tree = GTK_TREE_VIEW(gtk_bin_get_child(GTK_BIN(child(window, KESTRO_TYPE_DETAILS_VIEW))));
+    for (GtkTreeViewColumn* column : glue::take_list<GtkTreeViewColumn>(gtk_tree_view_get_columns(tree)))
+      if (std::string_view(gtk_tree_view_column_get_title(column)) == "Name")
+        return gtk_tree_view_column_get_width(column);
+    return -1;
+  };
+  open("short");
+  const int own = name_width();
+  go_to("long");
+  EXPECT_GT(name_width(), 4 * own);
+  go_to("short");
+  EXPECT_EQ(name_width(), own);
+  go_to("long");
+  activate("open-trash");
+  EXPECT_LT(name_width(), 2 * own) << "in the empty trash";
+}
+
 }  // namespace
