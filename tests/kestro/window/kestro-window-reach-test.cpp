@@ -116,4 +116,36 @@ TEST_F(Reach, EachFolderSizesItsOwnNameColumn) {
   EXPECT_LT(name_width(), 2 * own) << "in the empty trash";
 }
 
+TEST_F(Reach, TheFirstKeyCountsInEachNewListing) {
+  set_preference("last-view", "KestroDetailsView");
+  set_preference("show-entry-location-bar", FALSE);  // which would keep the focus
+  for (const char* name : {"one/a/b", "one/two/c", "one/two/d"}) test::write_file(name);
+  const auto home_selects = [this](const char* expected) {
+    test::press_keys("Home");
+    auto* view = KESTRO_COMPONENT(child(window, KESTRO_TYPE_DETAILS_VIEW));
+    EXPECT_THAT(test::vfs_names(kestro_file_list_to_path_list(kestro_component_get_selected_files(view))),
+                ElementsAre(expected));
+  };
+  open("one/two");
+  {
+    SCOPED_TRACE("a new window");
+    home_selects("one/two/c");
+  }
+  {
+    SCOPED_TRACE("the parent");
+    test::press_keys("BackSpace");
+    home_selects("one/a");
+  }
+  {
+    SCOPED_TRACE("a typed location");
+    dialogs.expect(GTK_RESPONSE_ACCEPT, [](GtkWidget* dialog) {
+      gtk_entry_set_text(GTK_ENTRY(test::find_widgets(dialog, GTK_TYPE_ENTRY).at(0)),
+                         test::path("one/two").c_str());
+    });
+    test::press_keys("ctrl+l");
+    test::settle();
+    home_selects("one/two/c");
+  }
+}
+
 }  // namespace
