@@ -282,6 +282,13 @@ void fill_slots(KestroStandardViewClass* klass) {
   };
   klass->get_path_at_pos = get_path_at_pos;
   klass->get_visible_range = [](View*, KestroTreePath*, KestroTreePath*) { return false; };
+  klass->get_item_area = [](View* view, GtkTreePath* path, GdkRectangle* area) {
+    GtkTreeViewColumn* column = first_shown_column(view);
+    if (!column || !gtk_widget_get_realized(GTK_WIDGET(tree(view)))) return false;
+    gtk_tree_view_get_cell_area(tree(view), path, column, area);
+    gtk_tree_view_convert_bin_window_to_widget_coords(tree(view), area->x, area->y, &area->x, &area->y);
+    return area->height > 0;
+  };
   klass->highlight_path = [](View* view, GtkTreePath* path) {
     gtk_tree_view_set_drag_dest_row(tree(view), path, GTK_TREE_VIEW_DROP_INTO_OR_AFTER);
   };

@@ -3,6 +3,7 @@
 #include "kestro/views/kestro-details-view.h"
 #include "kestro/views/kestro-standard-view-private.h"
 #include "support/application.h"
+#include "support/dialogs.h"
 
 namespace {
 
@@ -145,6 +146,36 @@ TEST_F(Reach, TheFirstKeyCountsInEachNewListing) {
     test::press_keys("ctrl+l");
     test::settle();
     home_selects("one/two/c");
+  }
+}
+
+TEST_F(Reach, TheMenuKeyOpensTheMenuAtTheSelectedItem) {
+  for (const char* name : {"a", "b", "c"}) test::write_file(name);
+  for (const char* kind : {"KestroDetailsView", "KestroIconView"}) {
+    SCOPED_TRACE(kind);
+    set_preference("last-view", kind);
+    open("");
+    GtkWidget* view = child(window, KESTRO_TYPE_STANDARD_VIEW);
+    kestro_component_set_selected_files(KESTRO_COMPONENT(view), files({"c"}));
+    gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), gdk_screen_width() - 1,
+                             gdk_screen_height() - 1);
+    for (const char* key : {"Menu", "shift+F10"}) {
+      SCOPED_TRACE(key);
+      GdkRectangle menu{0, 0, 1, 1};
+      const auto reader = test::on_menu([&](GtkWidget* shown) {
+        gdk_window_get_origin(gtk_widget_get_window(gtk_widget_get_toplevel(shown)), &menu.x, &menu.y);
+        gtk_menu_shell_cancel(GTK_MENU_SHELL(shown));
+      });
+      test::press_keys(key);
+      ASSERT_TRUE(test::run_until([&] { return menu.x > 0; }));
+      GdkRectangle area = view->allocation;
+      gdk_window_get_origin(gtk_widget_get_window(window), &area.x, &area.y);
+      area = {area.x + view->allocation.x, area.y + view->allocation.y, view->allocation.width,
+              view->allocation.height};
+      EXPECT_TRUE(gdk_rectangle_intersect(&area, &menu, nullptr))
+          << "at " << menu.x << "," << menu.y << ", the view from " << area.x << "," << area.y;
+    }
+    gtk_widget_destroy(window);
   }
 }
 
