@@ -66,7 +66,8 @@ void request_label_size(Button* self, GtkRequisition* requisition) {
 void update_tooltip(Button* self) {
   GtkWidget* label = self->state.label;
   const bool shortened = full_label_size(label).width > widest_label(label);
-  gtk_widget_set_tooltip_text(self->state.toggle, shortened ? gtk_label_get_text(GTK_LABEL(label)) : nullptr);
+  kestro_gtk_widget_set_name_tooltip(self->state.toggle,
+                                     shortened ? gtk_label_get_text(GTK_LABEL(label)) : nullptr);
 }
 
 void update(Button* self) {
