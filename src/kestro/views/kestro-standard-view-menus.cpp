@@ -1,5 +1,4 @@
 // The view's share of the window's menus, and the two context menus.
-#include <algorithm>
 #include <optional>
 
 #include "glue/actions.h"
@@ -121,11 +120,12 @@ std::optional<GdkPoint> keyboard_menu_spot(Self* self, bool for_folder) {
   GdkRectangle area{};
   for (const auto& path :
        for_folder ? std::vector<KestroTreePath>{} : slots(self)->get_selected_items(self)) {
-    if (!slots(self)->get_item_area(self, path.get(), &area)) continue;
-    if (area.x + area.width <= 0 || area.y + area.height <= 0 || area.x >= box.width || area.y >= box.height)
+    // Of a row wider than the view, the part in sight.
+    GdkRectangle seen{};
+    const GdkRectangle view{0, 0, box.width, box.height};
+    if (!slots(self)->get_item_area(self, path.get(), &area) || !gdk_rectangle_intersect(&area, &view, &seen))
       continue;
-    spot = {std::clamp(area.x + area.width / 2, 0, box.width - 1),
-            std::clamp(area.y + area.height, 0, box.height - 1)};
+    spot = {seen.x + seen.width / 2, std::min(seen.y + seen.height, box.height - 1)};
     break;
   }
   GdkPoint origin{};
