@@ -1,4 +1,5 @@
 // Long names, menus and keys in a whole window: every control stays on the screen and answers at once.
+#include "kestro/location/kestro-location-entry.h"
 #include "kestro/views/kestro-component.h"
 #include "kestro/views/kestro-details-view.h"
 #include "kestro/views/kestro-standard-view-private.h"
@@ -79,6 +80,18 @@ TEST_F(Reach, MenusOfFolderNamesFitOnTheScreen) {
   EXPECT_THAT(test::visible_text(go_menu), testing::HasSubstr(name));
   EXPECT_TRUE(within_screen(go_menu));
   test::press_keys("Escape Escape");
+  {
+    SCOPED_TRACE("the location entry's list of places");
+    bool checked = false;
+    const auto reader = test::on_menu([&](GtkWidget* menu) {
+      EXPECT_THAT(test::visible_text(menu), testing::HasSubstr(name));
+      EXPECT_TRUE(within_screen(menu));
+      checked = true;
+      gtk_menu_shell_cancel(GTK_MENU_SHELL(menu));
+    });
+    test::click(child(child(window, KESTRO_TYPE_LOCATION_ENTRY), GTK_TYPE_TOGGLE_BUTTON));
+    EXPECT_TRUE(test::run_until([&] { return checked; }));
+  }
 
   activate("view-toolbar");
   go_to("elsewhere");
