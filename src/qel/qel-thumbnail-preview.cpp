@@ -38,13 +38,9 @@ constexpr SpecialFile kSpecialFiles[] = {
     {S_IFSOCK, "gnome-fs-socket", N_("Socket")},
 };
 
+// As the file chooser's list beside the preview tells the size, so that one file has one size.
 std::string format_size(off_t bytes) {
-  constexpr off_t kKilo = 1024;
-  const auto in = [bytes](off_t unit) { return static_cast<double>(bytes) / static_cast<double>(unit); };
-  if (bytes > kKilo * kKilo * kKilo) return glue::format("%0.1f GB", in(kKilo * kKilo * kKilo));
-  if (bytes > kKilo * kKilo) return glue::format("%0.1f MB", in(kKilo * kKilo));
-  if (bytes > kKilo) return glue::format("%0.1f kB", in(kKilo));
-  return glue::format("%lu B", static_cast<unsigned long>(bytes));
+  return glue::take_string(g_format_size(static_cast<guint64>(bytes)));
 }
 
 std::string display_name(const char* uri, const std::string& file_name) {

@@ -245,6 +245,7 @@ void drag_begin(GtkWidget* widget, GdkDragContext* context) {
 
 // Gaining the focus puts the cursor on a row without selecting it. GTK then ignores a key that would move
 // the cursor onto the row where it is, such as Home at the first row, yet the key should select that row.
+// In a new listing there is no cursor before the key: GTK puts it on the first row as it takes the focus.
 gboolean move_cursor(GtkTreeView* view, GtkMovementStep step, int count) {
   auto* self = QEL_TREE_VIEW(view);
   clear_hover(self);
@@ -253,11 +254,19 @@ gboolean move_cursor(GtkTreeView* view, GtkMovementStep step, int count) {
   const Spot after = cursor_of(self);
   GdkModifierType state{};
   gtk_get_current_event_state(&state);
-  if (handled && before.path && after.path &&
-      gtk_tree_path_compare(before.path.get(), after.path.get()) == 0 && !(state & GDK_CONTROL_MASK) &&
-      !is_selected(self, after.path.get()))
+  if (handled && after.path &&
+      (!before.path || gtk_tree_path_compare(before.path.get(), after.path.get()) == 0) &&
+      !(state & GDK_CONTROL_MASK) && !is_selected(self, after.path.get()))
     gtk_tree_view_set_cursor(view, after.path.get(), after.column, FALSE);
   return handled;
+}
+
+// A list has no parent rows; GTK would lose a copy of the cursor's path looking for one on each BackSpace,
+// which is the key that opens the parent folder.
+gboolean select_cursor_parent(GtkTreeView* view) {
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  if (model && (gtk_tree_model_get_flags(model) & GTK_TREE_MODEL_LIST_ONLY)) return FALSE;
+  return GTK_TREE_VIEW_CLASS(qel_tree_view_parent_class)->select_cursor_parent(view);
 }
 
 void destroy(GtkObject* object) {
@@ -279,6 +288,7 @@ static void qel_tree_view_class_init(QelTreeViewClass* klass) {
   widget_class->leave_notify_event = leave_notify;
   widget_class->drag_begin = drag_begin;
   GTK_TREE_VIEW_CLASS(klass)->move_cursor = move_cursor;
+  GTK_TREE_VIEW_CLASS(klass)->select_cursor_parent = select_cursor_parent;
 
   glue::install_properties<QelTreeView>(
       klass, {{qel_single_click_spec(), qel_tree_view_get_single_click, qel_tree_view_set_single_click},

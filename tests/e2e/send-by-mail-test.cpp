@@ -21,7 +21,7 @@ TEST(SendByMail, AFolderGoesZippedToTheMailReaderWithItsLinksAsLinks) {
   const Program program({test::path()});
   await_folder("work");
   program.press("ctrl+a Menu");
-  program.press("s Down Down Return");  // after the side pane and the desktop
+  program.press("s Down Return");  // after the side pane: without a desktop folder, no desktop
   ASSERT_TRUE(appears(test::home("mail")));
 
   const std::string uri = test::read_file(test::home("mail"));

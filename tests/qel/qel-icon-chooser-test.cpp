@@ -131,6 +131,39 @@ TEST_F(IconChooser, ShowsAndReturnsThemeIconsAndFiles) {
   EXPECT_EQ(response, GTK_RESPONSE_DELETE_EVENT);
 }
 
+// The file list beside the preview tells sizes in its own way, and the preview says the same.
+TEST_F(IconChooser, TheListAndThePreviewTellOneSize) {
+  const std::string file = write_image("pictures/photo.png", 8, kRed);
+  ASSERT_EQ(truncate(file.c_str(), 1000000), 0);
+  ASSERT_TRUE(qel_icon_chooser_dialog_set_icon(dialog, file.c_str()));
+  test::present(window);
+  const auto listed_sizes = [&] {
+    std::vector<std::string> texts;
+    for (GtkWidget* list : test::find_widgets(window, GTK_TYPE_TREE_VIEW)) {
+      GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(list));
+      for (GtkTreeViewColumn* column :
+           glue::take_list<GtkTreeViewColumn>(gtk_tree_view_get_columns(GTK_TREE_VIEW(list)))) {
+        if (!model || g_strcmp0(gtk_tree_view_column_get_title(column), "Size") != 0) continue;
+        GtkTreeIter iter;
+        for (bool more = gtk_tree_model_get_iter_first(model, &iter); more;
+             more = gtk_tree_model_iter_next(model, &iter)) {
+          gtk_tree_view_column_cell_set_cell_data(column, model, &iter, FALSE, FALSE);
+          for (auto* cell :
+               glue::take_list<GtkCellRenderer>(gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column))))
+            if (const auto text = glue::get_property<std::string>(cell, "text"); !text.empty())
+              texts.push_back(text);
+        }
+      }
+    }
+    return texts;
+  };
+  ASSERT_TRUE(test::run_until([&] { return !listed_sizes().empty(); }));
+  const std::string shown = gtk_label_get_text(GTK_LABEL(
+      test::find_widgets(test::find_widgets(window, QEL_TYPE_THUMBNAIL_PREVIEW).at(0), GTK_TYPE_LABEL)
+          .back()));
+  EXPECT_THAT(listed_sizes(), ElementsAre(shown));
+}
+
 TEST_F(IconChooser, SteppingThroughContextsKeepsTheChosenIcon) {
   ASSERT_TRUE(qel_icon_chooser_dialog_set_icon(dialog, "disk"));
   test::present(window);
@@ -237,9 +270,9 @@ TEST_F(ThumbnailPreview, TellsNameAndSize) {
     EXPECT_EQ(truncate(file.c_str(), bytes), 0);
     return "file://" + file;
   };
-  EXPECT_EQ(show(sized(1024)), "Preview\nfile\n1024 B");
-  EXPECT_EQ(show(sized(1536)), "Preview\nfile\n1.5 kB");
-  EXPECT_EQ(show(sized(off_t{5} << 30)), "Preview\nfile\n5.0 GB");
+  EXPECT_EQ(show(sized(999)), "Preview\nfile\n999 bytes");
+  EXPECT_EQ(show(sized(1536)), "Preview\nfile\n1.5\u00a0kB");
+  EXPECT_EQ(show(sized(off_t{5} << 30)), "Preview\nfile\n5.4\u00a0GB");
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
   EXPECT_EQ(show("file://" + test::path("pipe")), "Preview\npipe\nFIFO");
   EXPECT_EQ(show("file:///no/such%20file"), "Preview\nsuch file\n");
@@ -264,7 +297,7 @@ TEST_F(ThumbnailPreview, FramesOnlyBigOpaqueImages) {
 // must be centred without waiting for that.
 TEST_F(ThumbnailPreview, TextsAreCentredBeforeTheLayoutCatchesUp) {
   const std::string file = test::write_file("file");
-  ASSERT_EQ(truncate(file.c_str(), 1536), 0);
+  ASSERT_EQ(truncate(file.c_str(), 1000000), 0);
   show("file://" + file);
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
   show("file://" + test::path("pipe"));
@@ -286,7 +319,7 @@ TEST_F(ThumbnailPreview, ImagesAreReadOffTheMainThread) {
   const std::string first = "file://" + write_image("first.png", 200, kRed);
   const std::string second = "file://" + write_image("second.png", 300, kWhite);
   show(first);
-  EXPECT_THAT(show(second), testing::MatchesRegex("Preview\nsecond.png\n[0-9.]+ k?B"));
+  EXPECT_THAT(show(second), testing::MatchesRegex("Preview\nsecond.png\n[0-9.]+.+kB"));
   EXPECT_EQ(shown_image(), nullptr) << "the thumbnail is still being made";
   ASSERT_TRUE(test::run_until([&] { return shown_image() != nullptr; }));
   test::settle();

@@ -179,7 +179,10 @@ void update_sendto(KestroLauncher* self) {
   const size_t count = s.selected_files.size();
   const bool any_trashed = std::any_of(s.selected_files.begin(), s.selected_files.end(),
                                        [](const auto& file) { return kestro_file_is_trashed(file.get()); });
-  show_action(self, "sendto-desktop", count > 0 && !any_trashed);
+  const bool has_desktop =
+      count > 0 && g_file_test(kestro_vfs_path_dup_string(kestro_launcher_desktop_folder().get()).c_str(),
+                               G_FILE_TEST_IS_DIR);
+  show_action(self, "sendto-desktop", has_desktop && !any_trashed);
   if (count == 0) return;
   describe(action(self, "sendto-desktop"), ngettext("Desktop (Create Link)", "Desktop (Create Links)", count),
            ngettext("Create a link to the selected file on the desktop",

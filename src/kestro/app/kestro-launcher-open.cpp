@@ -155,8 +155,12 @@ void kestro_launcher_open_with_other(KestroLauncher* self) {
   kestro_show_chooser_dialog(parent_of(self).get(), file.get(), true);
 }
 
+glue::Ref<KestroVfsPath> kestro_launcher_desktop_folder() {
+  return kestro_vfs_path_relative(kestro_vfs_path_get_for_home().get(), "Desktop");
+}
+
 void kestro_launcher_send_to_desktop(KestroLauncher* self) {
-  const auto desktop = kestro_vfs_path_relative(kestro_vfs_path_get_for_home().get(), "Desktop");
+  const auto desktop = kestro_launcher_desktop_folder();
   kestro_application_link_into(kestro_application_get().get(), parent_of(self).get(),
                                kestro_file_list_to_path_list(self->state.selected_files), desktop.get(),
                                nullptr);

@@ -25,6 +25,9 @@ struct KestroLauncherKind {
 
 KestroLauncherKind kestro_launcher_kind_of(const KestroFile* file);
 
+// Where "Send To" puts its links; offered only while it is a folder.
+glue::Ref<KestroVfsPath> kestro_launcher_desktop_folder();
+
 struct KestroLauncher {
   GObject parent;
   struct State {

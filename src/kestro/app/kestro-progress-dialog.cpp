@@ -119,7 +119,8 @@ static void kestro_progress_dialog_init(KestroProgressDialog* self) {
       glue::create<GtkWidget>(GTK_TYPE_LABEL, "xalign", 0.0, "attributes", kestro_pango_attr_list_big(),
                               "ellipsize", PANGO_ELLIPSIZE_MIDDLE);  // a title may name a file
   qel_binding_new(self, "title", heading, "label");
-  s.info_label = glue::create<GtkWidget>(GTK_TYPE_LABEL, "xalign", 0.0, "ellipsize", PANGO_ELLIPSIZE_START);
+  // Names that differ at either end stay apart.
+  s.info_label = glue::create<GtkWidget>(GTK_TYPE_LABEL, "xalign", 0.0, "ellipsize", PANGO_ELLIPSIZE_MIDDLE);
   s.bar = glue::create<GtkWidget>(GTK_TYPE_PROGRESS_BAR, "text", " ");
 
   auto* table = glue::create<GtkTable>(GTK_TYPE_TABLE, "border-width", 6, "n-columns", 3, "n-rows", 3,

@@ -37,12 +37,46 @@ guint clicked_signal;
 guint context_menu_signal;
 guint gone_signal;
 
+// Room for the bold text too, so that the buttons stay in place when another becomes active; a long name
+// gets a width of its own and loses its middle.
+GtkRequisition full_label_size(GtkWidget* label) {
+  const auto layout =
+      glue::adopt(gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label))));
+  GtkRequisition plain;
+  GtkRequisition bold;
+  pango_layout_get_pixel_size(layout.get(), &plain.width, &plain.height);
+  pango_layout_set_attributes(layout.get(), kestro_pango_attr_list_bold());
+  pango_layout_get_pixel_size(layout.get(), &bold.width, &bold.height);
+  return {std::max(plain.width, bold.width), std::max(plain.height, bold.height)};
+}
+
+int widest_label(GtkWidget* label) {
+  const auto metrics = glue::adopt(
+      pango_context_get_metrics(gtk_widget_get_pango_context(label), label->style->font_desc, nullptr));
+  return PANGO_PIXELS(kKestroNameLabelChars * pango_font_metrics_get_approximate_char_width(metrics.get()));
+}
+
+void request_label_size(Button* self, GtkRequisition* requisition) {
+  GtkWidget* label = self->state.label;
+  *requisition = full_label_size(label);
+  requisition->width = std::min(requisition->width, widest_label(label));
+}
+
+// The whole name, where the label cannot show it.
+void update_tooltip(Button* self) {
+  GtkWidget* label = self->state.label;
+  const bool shortened = full_label_size(label).width > widest_label(label);
+  kestro_gtk_widget_set_name_tooltip(self->state.toggle,
+                                     shortened ? gtk_label_get_text(GTK_LABEL(label)) : nullptr);
+}
+
 void update(Button* self) {
   const auto& s = self->state;
   KestroFile* file = s.file.get();
   if (!file || !s.toggle) return;
   const bool is_root = kestro_file_is_root(file);
   gtk_label_set_text(GTK_LABEL(s.label), kestro_file_get_display_name(file));
+  update_tooltip(self);
   gtk_widget_set_visible(gtk_widget_get_parent(s.label), !is_root || kestro_file_is_trashed(file));
 
   const bool has_icon = is_root || kestro_file_is_home(file) || kestro_file_is_desktop(file);
@@ -53,19 +87,6 @@ void update(Button* self) {
       s.accepts_drop ? KESTRO_FILE_ICON_STATE_DROP : KESTRO_FILE_ICON_STATE_DEFAULT,
       kestro_gtk_widget_get_menu_icon_size(GTK_WIDGET(self)));
   gtk_image_set_from_pixbuf(GTK_IMAGE(s.image), icon.get());
-}
-
-// Room for the bold text too, so that the buttons stay in place when another becomes active.
-void request_label_size(Button* self, GtkRequisition* requisition) {
-  GtkWidget* label = self->state.label;
-  const auto layout =
-      glue::adopt(gtk_widget_create_pango_layout(label, gtk_label_get_text(GTK_LABEL(label))));
-  GtkRequisition plain;
-  GtkRequisition bold;
-  pango_layout_get_pixel_size(layout.get(), &plain.width, &plain.height);
-  pango_layout_set_attributes(layout.get(), kestro_pango_attr_list_bold());
-  pango_layout_get_pixel_size(layout.get(), &bold.width, &bold.height);
-  *requisition = {std::max(plain.width, bold.width), std::max(plain.height, bold.height)};
 }
 
 void show_pressed(Button* self, bool pressed) {
@@ -161,7 +182,7 @@ static void kestro_location_button_class_init(KestroLocationButtonClass* klass) 
 
 static void kestro_location_button_init(KestroLocationButton* self) {
   auto& s = self->state;
-  s.label = gtk_label_new(nullptr);
+  s.label = glue::create<GtkWidget>(GTK_TYPE_LABEL, "ellipsize", PANGO_ELLIPSIZE_MIDDLE);
   GtkWidget* label_box = gtk_alignment_new(0.5F, 0.5F, 1, 1);
   gtk_container_add(GTK_CONTAINER(label_box), s.label);
   glue::on(label_box, "size-request", self, [self](GtkRequisition* size) { request_label_size(self, size); });

@@ -68,13 +68,16 @@ void size_allocate(GtkWidget* widget, GtkAllocation* allocation) {
   const size_t deepest = s.buttons.size() - 1;
   s.shown = layout.fit(std::min(s.first_scrolled.value_or(deepest), deepest));
 
-  int offset = s.shown.scrolls ? layout.slider_width + layout.spacing : 0;
+  const int margin = s.shown.scrolls ? layout.slider_width + layout.spacing : 0;
+  int offset = margin;
   for (size_t index = 0; index < s.buttons.size(); ++index) {
     const bool shown = index >= s.shown.first && index < s.shown.end;
     gtk_widget_set_child_visible(GTK_WIDGET(s.buttons[index]), shown);
     if (!shown) continue;
-    place(widget, GTK_WIDGET(s.buttons[index]), offset, layout.widths[index]);
-    offset += layout.widths[index] + layout.spacing;
+    // A button that is wider than the bar on its own gets what there is, and its label shortens.
+    const int width = std::max(1, std::min(layout.widths[index], layout.available - margin - offset));
+    place(widget, GTK_WIDGET(s.buttons[index]), offset, width);
+    offset += width + layout.spacing;
   }
   place_slider(self, s.root_slider, 0, s.shown.first > 0);
   place_slider(self, s.leaf_slider, layout.available - layout.slider_width, s.shown.end < s.buttons.size());

@@ -104,6 +104,7 @@ GtkWidget* make_item(Bar* self, KestroFile* file, KestroVfsVolume* volume) {
   GtkWidget* item = gtk_image_menu_item_new_with_label(volume ? kestro_vfs_volume_get_name(volume)
                                                               : kestro_file_get_display_name(file));
   if (icon) gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), gtk_image_new_from_pixbuf(icon.get()));
+  kestro_gtk_menu_item_shorten_names(item);
   return item;
 }
 

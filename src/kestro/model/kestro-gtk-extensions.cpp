@@ -1,6 +1,7 @@
 #include "kestro/model/kestro-gtk-extensions.h"
 
 #include "glue/glue.h"
+#include "kestro/model/kestro-pango-extensions.h"
 #include "kestro/model/kestro-util.h"
 #include "qel/qel-gtk-extensions.h"
 
@@ -24,6 +25,42 @@ void kestro_gtk_widget_set_tooltip(GtkWidget* widget, const char* format, ...) {
 
 void kestro_gtk_icon_factory_insert_icon(GtkIconFactory* factory, const char* stock_id, const char* icon) {
   qel_gtk_icon_factory_add_icon(factory, stock_id, icon);
+}
+
+void kestro_gtk_label_shorten_names(GtkLabel* label) {
+  gtk_label_set_ellipsize(label, PANGO_ELLIPSIZE_MIDDLE);
+  gtk_label_set_max_width_chars(label, kKestroNameLabelChars);
+}
+
+void kestro_gtk_menu_item_shorten_names(GtkWidget* item) {
+  const auto shorten = [](GtkWidget* child) {
+    if (GTK_IS_LABEL(child)) kestro_gtk_label_shorten_names(GTK_LABEL(child));
+  };
+  shorten(gtk_bin_get_child(GTK_BIN(item)));
+  glue::on(item, "add", shorten);
+}
+
+void kestro_gtk_widget_set_name_tooltip(GtkWidget* widget, const char* name) {
+  constexpr const char* kWraps = "kestro-name-tooltip";
+  gtk_widget_set_tooltip_text(widget, name);
+  if (!name || glue::get_data<bool>(widget, kWraps)) return;
+  glue::set_data(widget, kWraps, true);
+  // GTK's own tooltip breaks lines only between words, so a long name would run off the screen.
+  glue::on(widget, "query-tooltip", [widget](int, int, gboolean, GtkTooltip* tooltip) {
+    const std::string text = glue::take_string(gtk_widget_get_tooltip_text(widget));
+    if (text.empty()) return false;
+    auto* label = glue::create<GtkWidget>(GTK_TYPE_LABEL, "label", text.c_str(), "wrap", TRUE, "wrap-mode",
+                                          PANGO_WRAP_WORD_CHAR, "attributes",
+                                          kestro_pango_attr_list_no_hyphens(), "visible", TRUE);
+    // A wrapping label takes the width that it is asked for as its measure.
+    const auto metrics = glue::adopt(
+        pango_context_get_metrics(gtk_widget_get_pango_context(label), label->style->font_desc, nullptr));
+    const int width =
+        2 * kKestroNameLabelChars * pango_font_metrics_get_approximate_char_width(metrics.get());
+    gtk_widget_set_size_request(label, PANGO_PIXELS(width), -1);
+    gtk_tooltip_set_custom(tooltip, label);
+    return true;
+  });
 }
 
 void kestro_gtk_label_set_a11y_relation(GtkLabel* label, GtkWidget* widget) {

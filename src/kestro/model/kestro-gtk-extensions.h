@@ -10,6 +10,15 @@ void kestro_gtk_widget_set_tooltip(GtkWidget* widget, const char* format, ...) G
 // Makes a stock id stand for a themed icon or an absolute file name.
 void kestro_gtk_icon_factory_insert_icon(GtkIconFactory* factory, const char* stock_id, const char* icon);
 
+// A name can be far wider than the screen. Beyond this many characters a label that shows one keeps both of
+// its ends and leaves out the middle, where names that share a beginning or an ending still differ.
+constexpr int kKestroNameLabelChars = 48;
+void kestro_gtk_label_shorten_names(GtkLabel* label);
+// The same for the label of a menu item, including one that its action gives it later.
+void kestro_gtk_menu_item_shorten_names(GtkWidget* item);
+// A tooltip with the whole name, or none for null; it wraps where it must, even within a word.
+void kestro_gtk_widget_set_name_tooltip(GtkWidget* widget, const char* name);
+
 // Tells assistive technology which widget the label describes.
 void kestro_gtk_label_set_a11y_relation(GtkLabel* label, GtkWidget* widget);
 

@@ -306,6 +306,9 @@ void fill_slots(KestroStandardViewClass* klass) {
   klass->get_path_at_pos = [](View* view, int x, int y) {
     return x > 0 && y > 0 ? qel_icon_view_get_path_at_pos(icons(view), x, y) : nullptr;
   };
+  klass->get_item_area = [](View* view, GtkTreePath* path, GdkRectangle* area) {
+    return qel_icon_view_get_item_area(icons(view), path, area);
+  };
   klass->get_visible_range = [](View* view, KestroTreePath* start, KestroTreePath* end) {
     return qel_icon_view_get_visible_range(icons(view), start, end);
   };

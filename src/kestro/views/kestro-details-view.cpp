@@ -282,6 +282,13 @@ void fill_slots(KestroStandardViewClass* klass) {
   };
   klass->get_path_at_pos = get_path_at_pos;
   klass->get_visible_range = [](View*, KestroTreePath*, KestroTreePath*) { return false; };
+  klass->get_item_area = [](View* view, GtkTreePath* path, GdkRectangle* area) {
+    GtkTreeViewColumn* column = first_shown_column(view);
+    if (!column || !gtk_widget_get_realized(GTK_WIDGET(tree(view)))) return false;
+    gtk_tree_view_get_cell_area(tree(view), path, column, area);
+    gtk_tree_view_convert_bin_window_to_widget_coords(tree(view), area->x, area->y, &area->x, &area->y);
+    return area->height > 0;
+  };
   klass->highlight_path = [](View* view, GtkTreePath* path) {
     gtk_tree_view_set_drag_dest_row(tree(view), path, GTK_TREE_VIEW_DROP_INTO_OR_AFTER);
   };
@@ -337,6 +344,8 @@ static void kestro_details_view_init(KestroDetailsView* self) {
 
   glue::on(self, "notify::zoom-level", [self] { on_zoom_changed(self); });
   glue::on(self, "notify::view-flags", [self] { remeasure(self); });
+  // Columns grow with the names of one folder; the next folder starts from its own.
+  glue::on(self, "notify::current-directory", [self] { remeasure(self); });
   glue::on(s.column_model.get(), "columns-changed", self, [self] { apply_column_model(self); });
   glue::on(base.model.get(), "notify::num-files", self, [self] { update_sizing(self); });
   qel_binding_new(base.preferences.get(), "last-details-view-fixed-columns", self, "fixed-columns");

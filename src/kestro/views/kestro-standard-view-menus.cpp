@@ -1,4 +1,6 @@
 // The view's share of the window's menus, and the two context menus.
+#include <optional>
+
 #include "glue/actions.h"
 #include "kestro/model/kestro-gtk-extensions.h"
 #include "kestro/views/kestro-provider-actions.h"
@@ -106,6 +108,32 @@ void set_menu_for_folder(Self* self, bool for_folder) {
   if (std::exchange(self->state.menu_for_folder, for_folder) != for_folder) update_actions(self);
 }
 
+// From the keyboard, the menu opens below the first selected item in sight, or at the view's corner, on
+// the screen: the pointer may be anywhere, even outside the window.
+std::optional<GdkPoint> keyboard_menu_spot(Self* self, bool for_folder) {
+  const auto event = glue::own(gtk_get_current_event());
+  GtkWidget* child = self->state.child.get();
+  if (!event || event->type != GDK_KEY_PRESS || !gtk_widget_get_realized(child)) return std::nullopt;
+
+  const GtkAllocation& box = child->allocation;
+  GdkPoint spot{0, 0};
+  GdkRectangle area{};
+  for (const auto& path :
+       for_folder ? std::vector<KestroTreePath>{} : slots(self)->get_selected_items(self)) {
+    // Of a row wider than the view, the part in sight.
+    GdkRectangle seen{};
+    const GdkRectangle view{0, 0, box.width, box.height};
+    if (!slots(self)->get_item_area(self, path.get(), &area) || !gdk_rectangle_intersect(&area, &view, &seen))
+      continue;
+    spot = {seen.x + seen.width / 2, std::min(seen.y + seen.height, box.height - 1)};
+    break;
+  }
+  GdkPoint origin{};
+  gdk_window_get_origin(gtk_widget_get_window(child), &origin.x, &origin.y);
+  if (!gtk_widget_get_has_window(child)) origin = {origin.x + box.x, origin.y + box.y};
+  return GdkPoint{origin.x + spot.x, origin.y + spot.y};
+}
+
 void run_context_menu(Self* self, bool for_folder, guint button, guint32 time) {
   auto& s = self->state;
   const auto held = glue::retain(self);
@@ -124,8 +152,14 @@ void run_context_menu(Self* self, bool for_folder, guint button, guint32 time) {
   // The chosen action runs before the menu's loop returns.
   set_menu_for_folder(self, for_folder);
   if (!for_folder) pin_selection(self);
+  std::optional<GdkPoint> spot = keyboard_menu_spot(self, for_folder);
+  const GtkMenuPositionFunc at_spot = [](GtkMenu*, int* x, int* y, gboolean* push_in, gpointer data) {
+    *x = static_cast<GdkPoint*>(data)->x;
+    *y = static_cast<GdkPoint*>(data)->y;
+    *push_in = TRUE;
+  };
   kestro_gtk_menu_run(GTK_MENU(gtk_ui_manager_get_widget(ui_manager.get(), menu_path.c_str())), widget,
-                      nullptr, nullptr, button, time);
+                      spot ? at_spot : nullptr, spot ? &*spot : nullptr, button, time);
   unpin_selection(self);
   set_menu_for_folder(self, false);
 }

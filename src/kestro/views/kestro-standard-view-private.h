@@ -127,6 +127,7 @@ struct KestroStandardViewClass {
                          float col_align);
   KestroTreePath (*get_path_at_pos)(KestroStandardView* view, int x, int y);
   bool (*get_visible_range)(KestroStandardView* view, KestroTreePath* start, KestroTreePath* end);
+  bool (*get_item_area)(KestroStandardView* view, GtkTreePath* path, GdkRectangle* area);  // false: none
   void (*highlight_path)(KestroStandardView* view, GtkTreePath* path);  // as the drop target; null clears
 
   // The class handlers of the signals.

@@ -5,6 +5,7 @@
 
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-info.h"
+#include "kestro/model/kestro-gtk-extensions.h"
 #include "libmivo4util/mivo-utils.h"
 
 struct KestroTemplatesAction {
@@ -81,6 +82,7 @@ std::vector<Entry> find_templates() {
 
 GtkWidget* append(GtkWidget* menu, GtkWidget* item, GtkWidget* image = nullptr) {
   if (image) gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), image);
+  kestro_gtk_menu_item_shorten_names(item);
   gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
   gtk_widget_show(item);
   return item;

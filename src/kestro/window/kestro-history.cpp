@@ -4,6 +4,7 @@
 
 #include "glue/glue.h"
 #include "kestro/dialogs/kestro-dialogs.h"
+#include "kestro/model/kestro-gtk-extensions.h"
 #include "kestro/model/kestro-icon-factory.h"
 #include "kestro/views/kestro-component-support.h"
 #include "kestro/window/kestro-history-action.h"
@@ -98,6 +99,7 @@ void fill_menu(KestroHistory* self, Direction& direction, GtkWidget* menu) {
                                                          KESTRO_FILE_ICON_STATE_DEFAULT, kMenuIconSize);
     GtkWidget* item = gtk_image_menu_item_new_with_label(kestro_file_get_display_name(folder.get()));
     gtk_image_menu_item_set_image(GTK_IMAGE_MENU_ITEM(item), gtk_image_new_from_pixbuf(icon.get()));
+    kestro_gtk_menu_item_shorten_names(item);
     g_object_set_data(G_OBJECT(item), "kestro-history-index", GUINT_TO_POINTER(++steps));
     glue::on(item, "activate", self, [self, &direction, steps] { go(self, direction, steps); });
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);

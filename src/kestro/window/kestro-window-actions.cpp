@@ -3,6 +3,7 @@
 #include "kestro/app/kestro-application.h"
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/dialogs/kestro-preferences-dialog.h"
+#include "kestro/model/kestro-gtk-extensions.h"
 #include "kestro/model/kestro-stock.h"
 #include "kestro/side-pane/kestro-shortcuts-pane.h"
 #include "kestro/side-pane/kestro-tree-pane.h"
@@ -291,6 +292,7 @@ void follow_menu_item(KestroWindow* self, GtkWidget* item) {
   constexpr const char* kFollowed = "kestro-window-followed";
   if (!GTK_IS_MENU_ITEM(item) || glue::get_data<bool>(item, kFollowed)) return;
   glue::set_data(item, kFollowed, true);
+  kestro_gtk_menu_item_shorten_names(item);  // bookmarks, applications, actions of extensions
 
   const auto action = [item] { return gtk_activatable_get_related_action(GTK_ACTIVATABLE(item)); };
   glue::on(item, "select", self, [self, action] { show_menu_tooltip(self, action()); });

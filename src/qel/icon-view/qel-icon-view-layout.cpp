@@ -471,6 +471,15 @@ bool qel_icon_view_get_item_at_pos(QelIconView* icon_view, int x, int y, glue::O
   return hit.cell != kNone;
 }
 
+bool qel_icon_view_get_item_area(QelIconView* icon_view, GtkTreePath* path, GdkRectangle* area) {
+  g_return_val_if_fail(QEL_IS_ICON_VIEW(icon_view), false);
+  const int index = gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
+  if (!icon_view->state.items.contains(index)) return false;
+  *area = place_of(icon_view, index).rect;
+  qel_icon_view_icon_to_widget_coords(icon_view, area->x, area->y, &area->x, &area->y);
+  return true;
+}
+
 bool qel_icon_view_get_visible_range(QelIconView* icon_view, glue::Owned<GtkTreePath>* start_path,
                                      glue::Owned<GtkTreePath>* end_path) {
   g_return_val_if_fail(QEL_IS_ICON_VIEW(icon_view), false);

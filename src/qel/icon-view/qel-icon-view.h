@@ -108,6 +108,9 @@ glue::Owned<GtkTreePath> qel_icon_view_get_path_at_pos(QelIconView* icon_view, i
 bool qel_icon_view_get_item_at_pos(QelIconView* icon_view, int x, int y, glue::Owned<GtkTreePath>* path,
                                    GtkCellRenderer** cell);
 
+// The rectangle of the item at the path, in widget coordinates; false when there is none.
+bool qel_icon_view_get_item_area(QelIconView* icon_view, GtkTreePath* path, GdkRectangle* area);
+
 bool qel_icon_view_get_visible_range(QelIconView* icon_view, glue::Owned<GtkTreePath>* start_path,
                                      glue::Owned<GtkTreePath>* end_path);
 

@@ -248,6 +248,32 @@ TEST(ProgressDialog, ALongTitleOrPathKeepsItNarrow) {
   gtk_widget_destroy(dialog);
 }
 
+// Names that differ at the front still look different in the progress line.
+TEST(ProgressDialog, ALongNameKeepsBothEnds) {
+  test::start_display();
+  auto* dialog = glue::create<GtkWidget>(KESTRO_TYPE_PROGRESS_DIALOG, "title", "Copying files...");
+  test::present(dialog);
+  GtkWidget* line = nullptr;
+  for (GtkWidget* label : test::find_widgets(dialog, GTK_TYPE_LABEL))
+    if (!gtk_widget_get_ancestor(label, GTK_TYPE_BUTTON) && !*gtk_label_get_text(GTK_LABEL(label)))
+      line = label;
+  ASSERT_TRUE(line);
+  const auto pixels_of = [&](const std::string& text) {
+    gtk_label_set_text(GTK_LABEL(line), text.c_str());
+    test::settle();
+    gdk_window_process_all_updates();
+    const GtkAllocation& area = line->allocation;
+    const auto image = glue::adopt(gdk_pixbuf_get_from_drawable(
+        nullptr, gtk_widget_get_window(line), nullptr, area.x, area.y, 0, 0, area.width, area.height));
+    return std::string(reinterpret_cast<const char*>(gdk_pixbuf_get_pixels(image.get())),
+                       gdk_pixbuf_get_byte_length(image.get()));
+  };
+  const std::string tail = std::string(240, 'x') + ".txt";
+  EXPECT_TRUE(pixels_of("first-" + tail) != pixels_of("second-" + tail));
+  EXPECT_TRUE(pixels_of(tail + ".one") != pixels_of(tail + ".two"));
+  gtk_widget_destroy(dialog);
+}
+
 TEST(ProgressDialog, RemainingTime) {
   const struct {
     gint64 elapsed;

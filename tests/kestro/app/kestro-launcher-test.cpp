@@ -12,8 +12,10 @@
 
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 using testing::UnorderedElementsAre;
 
 struct Applications {
@@ -172,8 +174,11 @@ TEST_F(Launcher, ANewProcessGetsTheUriOrItsFailureIsShown) {
 }
 
 TEST_F(Launcher, SendsToTheDesktopAndToApplications) {
-  test::make_folder(test::home("Desktop"));
   test::write_file(test::home(".local/share/Kestro/sendto/fax.desktop"), test::recorder_entry("fax"));
+  select({"a.memo"});
+  EXPECT_THAT(menu_labels(window, "/main-menu/file-menu/sendto-menu"), Not(Contains("Desktop (Create Link)")))
+      << "without a desktop folder";
+  test::make_folder(test::home("Desktop"));
   select({"a.memo", "b.memo"});
   activate_item("/main-menu/file-menu/sendto-menu", "Desktop (Create Links)");
   activate_item("/main-menu/file-menu/sendto-menu", "fax");

@@ -216,9 +216,11 @@ TEST_P(Dnd, UrlsBecomeLinksAndGarbageNothing) {
 
   test::make_folder("gone");
   target->open("gone");
+  test::settle();  // a new folder may store new column widths, and those must not meet the limit
   test::limit_file_size(10);
   EXPECT_THAT(test::message_from([&] { drop_foreign("_NETSCAPE_URL", "http://x/\nX"); }),
               HasSubstr("Failed to create a link for the URL \"http://x/\""));
+  test::limit_file_size(-1);
   EXPECT_THAT(test::list_folder("gone"), IsEmpty());
 
   target->open("trash:///");
