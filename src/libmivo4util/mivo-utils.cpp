@@ -95,16 +95,17 @@ glue::Fd mivo_open_regular_file(const char* filename, struct stat* status) {
   return file;
 }
 
-std::optional<std::string> mivo_read_regular_file(const char* filename) {
+std::optional<std::string> mivo_read_regular_file(const char* filename, struct stat* status) {
   // No text that we parse is anywhere near this, but a sparse file may claim any size.
   constexpr size_t kLargest = size_t{1} << 30;
-  struct stat status;
-  const glue::Fd file = mivo_open_regular_file(filename, &status);
+  struct stat unwanted;
+  if (!status) status = &unwanted;
+  const glue::Fd file = mivo_open_regular_file(filename, status);
   if (!file) return std::nullopt;
 
   std::string content;
   size_t length = 0;
-  for (size_t room = status.st_size + 1; room <= kLargest; room = std::max<size_t>(room * 2, 4096)) {
+  for (size_t room = status->st_size + 1; room <= kLargest; room = std::max<size_t>(room * 2, 4096)) {
     content.resize(room);
     while (length < room) {
       const ssize_t count = file.read(content.data() + length, room - length);

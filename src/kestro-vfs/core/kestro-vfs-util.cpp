@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unicode/uspoof.h>
 #include <unistd.h>
 
 #include "glue/cut.h"
 #include "glue/fd.h"
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
+#include "kestro-vfs/core/kestro-vfs-launcher.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "libmivo4util/mivo-atomic-file.h"
 #include "libmivo4util/mivo-utils.h"
@@ -81,6 +83,27 @@ std::optional<std::string> kestro_vfs_expand_filename(const char* filename, GErr
   return glue::take_string(g_build_filename(home, rest, nullptr));
 }
 
+std::string kestro_vfs_confusable_skeleton(std::string_view text) {
+  // The checker is read-only once made, and may serve several threads.
+  static USpoofChecker* const checker = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* made = uspoof_open(&status);
+    return U_SUCCESS(status) ? made : nullptr;
+  }();
+  if (!checker || text.size() > INT32_MAX) return std::string(text);
+  std::string skeleton(text.size() * 2 + 16, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        uspoof_getSkeletonUTF8(checker, 0, text.data(), static_cast<int32_t>(text.size()), skeleton.data(),
+                               static_cast<int32_t>(skeleton.size()), &status);
+    if (U_SUCCESS(status)) return skeleton.substr(0, length);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+    skeleton.resize(length);
+  }
+  return std::string(text);
+}
+
 std::string kestro_vfs_humanize_size(gint64 size) {
   const auto bytes = static_cast<double>(size);
   if (size > 1 << 30) return glue::format("%0.1f GB", bytes / (1 << 30));
@@ -110,7 +133,7 @@ std::optional<std::string> _kestro_vfs_unescape_uri_string(std::string_view text
   return result;
 }
 
-bool kestro_vfs_mark_executable(const std::string& filename, GError** error) {
+bool kestro_vfs_set_executable(const std::string& filename, GError** error) {
   struct stat status;
   if (stat(filename.c_str(), &status) != 0 ||
       chmod(filename.c_str(), (status.st_mode & 07777) | S_IXUSR) != 0) {
@@ -122,6 +145,15 @@ bool kestro_vfs_mark_executable(const std::string& filename, GError** error) {
   // The monitor does not watch for changes of mode.
   if (const auto path = kestro_vfs_path_new(filename, nullptr))
     kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, path.get());
+  return true;
+}
+
+bool kestro_vfs_mark_executable(const std::string& filename, GError** error) {
+  if (!kestro_vfs_set_executable(filename, error)) return false;
+  if (g_str_has_suffix(filename.c_str(), ".desktop")) {
+    if (const auto launcher = kestro_vfs_launcher_read(filename, nullptr))
+      kestro_vfs_launcher_trust(*launcher);
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "kestro/app/kestro-file-launch.h"
 
 #include "glue/glue.h"
+#include "kestro-vfs/core/kestro-vfs-launcher.h"
 #include "kestro-vfs/core/kestro-vfs-util.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
 #include "kestro/app/kestro-application.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-enum Answer { kLaunchAnyway = 1, kMarkExecutable = 2 };
+enum Answer { kLaunchAnyway = 1, kMarkExecutable = 2, kTrustAndLaunch = 3 };
 
 // The command as it is, on one line: line breaks could push its end out of sight, and bidi controls could
 // turn it around, so they and every other control or format character are written as escapes.
@@ -29,9 +30,9 @@ std::string visible(const std::string& command) {
 }
 
 // The question names the file as it lies on the disk, since a launcher chooses the name that it shows.
-int ask_for_consent(const KestroParent& parent, KestroFile* file) {
+int ask_for_consent(const KestroParent& parent, KestroFile* file, const KestroVfsLauncher& launcher) {
   const std::string name = kestro_vfs_path_dup_display_name(kestro_file_get_path(file));
-  const auto command = kestro_vfs_info_get_launcher_command(kestro_file_get_info(file));
+  const auto command = kestro_vfs_launcher_get_command(launcher);
   const KestroQuestion question{
       .type = GTK_MESSAGE_WARNING,
       .primary = glue::format(_("Launch the untrusted launcher \"%s\"?"), name.c_str()),
@@ -41,17 +42,33 @@ int ask_for_consent(const KestroParent& parent, KestroFile* file) {
           visible(command.value_or("")).c_str()),
       .buttons = {{GTK_STOCK_CANCEL, GTK_RESPONSE_CANCEL},
                   {_("_Mark Executable"), kMarkExecutable},
+                  {_("_Trust and Launch"), kTrustAndLaunch},
                   {_("_Launch Anyway"), kLaunchAnyway}},
       .default_response = GTK_RESPONSE_CANCEL,
   };
   return kestro_dialogs_ask(parent.get(), question);
 }
 
-// A launcher in the trash is the file behind the item.
-bool mark_executable(KestroFile* file, GError** error) {
-  const auto filename =
-      _kestro_vfs_path_translate_dup_string(kestro_file_get_path(file), KESTRO_VFS_PATH_SCHEME_FILE, error);
-  return filename && kestro_vfs_mark_executable(*filename, error);
+// What the user agrees to is the launcher as the question showed it. Its owner may rewrite it while the
+// question is open: then the question comes again, with what it says now.
+std::optional<KestroVfsLauncher> agree(const KestroParent& parent, KestroFile* file,
+                                       KestroVfsLauncher launcher, GError** error) {
+  while (!kestro_vfs_launcher_is_trusted(launcher)) {
+    const int answer = ask_for_consent(parent, file, launcher);
+    if (answer != kLaunchAnyway && answer != kMarkExecutable && answer != kTrustAndLaunch)
+      return std::nullopt;
+    auto now = kestro_vfs_launcher_read(launcher.filename, error);
+    if (!now) return std::nullopt;
+    if (!kestro_vfs_launcher_equal(now.value(), launcher)) {
+      launcher = std::move(*now);
+      continue;
+    }
+    if (answer == kMarkExecutable && !kestro_vfs_set_executable(launcher.filename, error))
+      return std::nullopt;
+    if (answer != kLaunchAnyway) kestro_vfs_launcher_trust(launcher);
+    break;
+  }
+  return launcher;
 }
 
 }  // namespace
@@ -75,15 +92,20 @@ bool kestro_file_launch_program(KestroFile* file, gpointer parent_object, const 
                                 GError** error) {
   const KestroParent parent(parent_object);
   const auto held = glue::retain(file);
-  if (kestro_vfs_info_is_trusted(kestro_file_get_info(file)))
+  if (!_kestro_vfs_info_is_launcher(kestro_file_get_info(file)))
     return kestro_file_execute(file, parent.screen(), arguments, error);
 
-  switch (ask_for_consent(parent, file)) {
-    case kMarkExecutable:
-      if (!mark_executable(file, error)) return false;
-      [[fallthrough]];
-    case kLaunchAnyway:
-      return kestro_file_execute(file, parent.screen(), arguments, error, KestroVfsConsent::kGiven);
-    default: return true;
+  // A launcher in the trash is the file behind the item.
+  const auto filename =
+      _kestro_vfs_path_translate_dup_string(kestro_file_get_path(file), KESTRO_VFS_PATH_SCHEME_FILE, error);
+  auto launcher = filename ? kestro_vfs_launcher_read(*filename, error) : std::nullopt;
+  if (!launcher) return false;
+  glue::Error failure;
+  launcher = agree(parent, file, std::move(*launcher), failure.out());
+  if (failure) {
+    failure.propagate(error);
+    return false;
   }
+  // A refusal is no failure.
+  return !launcher || kestro_vfs_launcher_run(*launcher, parent.screen(), arguments, nullptr, error);
 }
