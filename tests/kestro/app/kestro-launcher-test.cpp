@@ -218,6 +218,14 @@ struct Downloads {
     test::write_file("link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=file://" +
                                          test::path("fetch.desktop") + "\n");
     test::write_file("odd.desktop", "[Desktop Entry]\nExec=true \u202Egpj.exe\\n\\nrm x\n");
+    std::string braille;
+    for (int i = 0; i < 3000; ++i) braille += "\u2800 \u3164";
+    const std::pair<const char*, std::string> padded[] = {
+        {"spaces.desktop", std::string(20000, ' ')},
+        {"braille.desktop", braille},
+        {"long.desktop", " " + std::string(20000, 'x') + " "}};
+    for (const auto& [name, padding] : padded)
+      test::write_file(name, "[Desktop Entry]\nExec=true" + padding + "; touch $HOME/PWNED\n");
     const std::pair<const char*, const char*> disguises[] = {
         {"viewer.desktop", "Holiday photos viewer"},
         {"space.desktop", "Holiday photos.jpg\u200B"},
@@ -275,6 +283,23 @@ TEST_F(UntrustedLauncher, ShowsTheCommandOnOneLineAndInItsOrder) {
   open({"odd.desktop"});
   ASSERT_EQ(dialogs.texts().size(), 1u);
   EXPECT_THAT(dialogs.texts()[0], HasSubstr("true \\u202Egpj.exe\\u000A\\u000Arm x"));
+}
+
+TEST_F(UntrustedLauncher, ShowsTheEndOfACommandBeyondBlankSpaceOrGreatLength) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"spaces.desktop", "true [20000 \u00D7 \\u0020] ; touch $HOME/PWNED"},
+      {"braille.desktop", "true [9000 \u00D7 \\u2800 \\u0020 \\u3164] ; touch $HOME/PWNED"},
+      {"long.desktop", "xxx [\u2026 19525 more characters \u2026] xxx"},
+  };
+  for (const auto& [name, shown] : cases) {
+    dialogs.expect_button("Cancel");
+    open({name});
+    ASSERT_FALSE(dialogs.texts().empty());
+    const std::string& text = dialogs.texts().back();
+    EXPECT_THAT(text, HasSubstr(shown)) << name;
+    EXPECT_THAT(text, HasSubstr("; touch $HOME/PWNED")) << name;
+    EXPECT_LT(text.size(), 1000u) << name;
+  }
 }
 
 TEST_F(UntrustedLauncher, AsksWhereverItCanRun) {
