@@ -109,9 +109,11 @@ std::optional<KestroVfsLauncher> kestro_vfs_launcher_read(const std::string& fil
   struct stat status;
   auto text = mivo_read_regular_file(filename.c_str(), &status);
   if (!text) {
+    const int reason = errno;
     _kestro_vfs_set_g_error_from_errno_format(
-        error, errno, _("Failed to read \"%s\""),
+        error, reason, _("Failed to read \"%s\""),
         glue::take_string(g_filename_display_name(filename.c_str())).c_str());
+    errno = reason;
     return std::nullopt;
   }
   const auto digest = glue::take_string(g_compute_checksum_for_data(

@@ -173,39 +173,53 @@ bool write_in_place(const std::string& filename, std::string_view data, std::str
   return false;
 }
 
-}  // namespace
-
-bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key, const char* value,
-                                        GError** error, bool translated) {
+// The text that was written, or nothing.
+std::optional<std::string> set_value(const std::string& filename, const std::string* content, const char* key,
+                                     const char* value, GError** error, bool translated) {
   // Replacing a file needs no right to the file itself, but a write-protected one is meant to stay.
-  const auto content = mivo_read_regular_file(filename.c_str());
   if (!content || access(filename.c_str(), W_OK) != 0) {
     _kestro_vfs_set_g_error_from_current_errno(error);
-    return false;
+    return std::nullopt;
   }
 
   const auto entry = glue::own(g_key_file_new());
   if (!g_key_file_load_from_data(entry.get(), content->data(), content->size(),
                                  G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS, error))
-    return false;
+    return std::nullopt;
   if (!g_key_file_has_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP)) {
     _kestro_vfs_set_g_error_invalid(error, _("Invalid desktop file"));
-    return false;
+    return std::nullopt;
   }
 
   g_key_file_set_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP,
                         translated ? key_in_users_language(entry.get(), key).c_str() : key, value);
-  const std::string data = glue::take_string(g_key_file_to_data(entry.get(), nullptr, nullptr));
+  std::string data = glue::take_string(g_key_file_to_data(entry.get(), nullptr, nullptr));
   MivoAtomicFile file(filename);
   file.name_only_the_file_in_errors();
   glue::Error failure;
-  if (file.open(failure.out())) return file.write(data, error) && file.commit(error);
+  if (file.open(failure.out()))
+    return file.write(data, error) && file.commit(error) ? std::optional(std::move(data)) : std::nullopt;
   if (!failure.matches(G_FILE_ERROR, G_FILE_ERROR_ACCES) &&
       !failure.matches(G_FILE_ERROR, G_FILE_ERROR_PERM)) {
     failure.propagate(error);
-    return false;
+    return std::nullopt;
   }
   // The user may write the file but not its folder, so no sibling can take its place: it is written where
   // it is, which a failure half way would leave cut short.
-  return write_in_place(filename, data, *content, error);
+  return write_in_place(filename, data, *content, error) ? std::optional(std::move(data)) : std::nullopt;
+}
+
+}  // namespace
+
+bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key, const char* value,
+                                        GError** error, bool translated) {
+  const auto before = kestro_vfs_launcher_read(filename, nullptr);
+  const auto written = set_value(filename, before ? &before->text : nullptr, key, value, error, translated);
+  if (!written) return false;
+  // A launcher that the user trusted stays trusted through what the user changes in it here, and only that.
+  if (kestro_vfs_launcher_is_trusted(*before)) {
+    const auto after = kestro_vfs_launcher_read(filename, nullptr);
+    if (after && after->text == *written) kestro_vfs_launcher_trust(*after);
+  }
+  return true;
 }

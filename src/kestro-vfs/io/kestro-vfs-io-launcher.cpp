@@ -101,8 +101,11 @@ void kestro_vfs_io_launcher_complete_info(KestroVfsInfo* info, const char* filen
     return;
   }
   // Whoever wrote it chose its name and its picture, which could pass for anything: until the user trusts
-  // it, it shows its file name and the icon of every launcher.
-  if (launches && !kestro_vfs_launcher_is_trusted(*launcher)) return;
+  // it, it shows its file name and the icon of every program.
+  if (launches && !kestro_vfs_launcher_is_trusted(*launcher)) {
+    _kestro_vfs_info_store_custom_icon(info, "application-x-executable");
+    return;
+  }
   if (usable_name && !has_invisible(name)) _kestro_vfs_info_store_display_name(info, name);
   _kestro_vfs_info_store_custom_icon(info,
                                      icon_name(mivo_rc_read_entry_untranslated(entry.get(), "Icon", "")));

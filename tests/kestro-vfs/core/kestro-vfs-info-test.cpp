@@ -148,6 +148,14 @@ TEST_F(Info, OnlyALauncherThatTheUserTrustedAsItIsRunsWithoutConsent) {
                                                 {"unpacked.desktop", false}};
   for (const auto& [name, trusted] : cases) EXPECT_EQ(is_trusted(name), trusted) << name;
 
+  // What the user changes in a launcher here keeps it as trusted as it was.
+  for (const char* name : {"marked.desktop", "downloaded.desktop"}) {
+    const bool trusted = is_trusted(name);
+    ASSERT_TRUE(kestro_vfs_info_rename(vfs_info(name).get(), "Renamed", nullptr));
+    ASSERT_TRUE(kestro_vfs_info_set_custom_icon(vfs_info(name).get(), "new-icon", nullptr));
+    EXPECT_EQ(is_trusted(name), trusted) << name;
+  }
+
   // The mark is bound to the text, the file and its owner.
   const std::pair<const char*, std::function<void(const std::string&)>> changes[] = {
       {"rewritten", [&](const std::string& name) { test::write_file(name, "[Desktop Entry]\nExec=true\n"); }},

@@ -91,9 +91,9 @@ TEST_F(LocalInfo, TrustedLaunchersNameThemselvesUnlessTheyImitateADocument) {
        "B.desktop application/x-desktop 644 rwx", "/a.png"},
       {"c.desktop", "Name=a/b\nExec=x\nIcon=org.example.App", true, "c.desktop application/x-desktop 644 rwx",
        "org.example.App"},
-      // Until the user trusts it, a launcher is what its file name says, with the icon of every launcher.
+      // Until the user trusts it, a launcher is what its file name says, with the icon of every program.
       {"a0.desktop", "Name=Holiday photos\nExec=x\nIcon=image-x-generic", false,
-       "a0.desktop application/x-desktop 644 rwx", nullptr},
+       "a0.desktop application/x-desktop 644 rwx", "application-x-executable"},
       {"d.desktop", "Name=report.pdf\nExec=x\nIcon=pdf", false, "d.desktop x-kestro/suspected-malware 644 rw",
        nullptr},
       {"e.desktop", "Name=report.pdf\nIcon=", false, "report.pdf application/x-desktop 644 rw", nullptr},
