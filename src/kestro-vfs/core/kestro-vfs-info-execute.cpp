@@ -122,6 +122,7 @@ std::optional<KestroVfsLauncher> kestro_vfs_launcher_read(const std::string& fil
   const auto target = glue::take_string(realpath(filename.c_str(), nullptr));
   return KestroVfsLauncher{
       .filename = filename,
+      .target = target.empty() ? filename : target,
       .text = std::move(*text),
       .identity = glue::format("%u:%ju:%ju:%s", static_cast<unsigned>(status.st_uid),
                                static_cast<uintmax_t>(status.st_dev), static_cast<uintmax_t>(status.st_ino),
@@ -131,11 +132,15 @@ std::optional<KestroVfsLauncher> kestro_vfs_launcher_read(const std::string& fil
 }
 
 bool kestro_vfs_launcher_equal(const KestroVfsLauncher& a, const KestroVfsLauncher& b) {
-  return a.filename == b.filename && a.identity == b.identity && a.text == b.text;
+  return a.filename == b.filename && a.target == b.target && a.identity == b.identity && a.text == b.text;
 }
 
 bool kestro_vfs_launcher_is_trusted(const KestroVfsLauncher& launcher) {
-  return launcher.installed || (trust_marks.holds && trust_marks.holds(launcher.filename, launcher.identity));
+  if (launcher.installed) return true;
+  if (!trust_marks.holds) return false;
+  // The identity is that of the file that was read, which a link leads to.
+  return trust_marks.holds(launcher.filename, launcher.identity) ||
+         (launcher.target != launcher.filename && trust_marks.holds(launcher.target, launcher.identity));
 }
 
 void kestro_vfs_launcher_trust(const KestroVfsLauncher& launcher) {

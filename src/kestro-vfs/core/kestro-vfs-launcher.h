@@ -24,6 +24,7 @@ void kestro_vfs_set_trust_marks(KestroVfsTrustMarks marks);
 
 struct KestroVfsLauncher {
   std::string filename;
+  std::string target;    // the file that a link leads to, or the file itself
   std::string text;      // what runs, whatever the file holds by then
   std::string identity;  // what a mark is bound to
   bool installed = false;
@@ -38,7 +39,8 @@ bool kestro_vfs_launcher_equal(const KestroVfsLauncher& a, const KestroVfsLaunch
 
 bool kestro_vfs_launcher_is_trusted(const KestroVfsLauncher& launcher);
 
-// Marks the launcher as it was read, and tells the file monitor, since it now shows its own name and icon.
+// A link to a marked launcher is trusted too. Marks the launcher as it was read, under the name that was
+// read, and tells the file monitor, since it now shows its own name and icon.
 void kestro_vfs_launcher_trust(const KestroVfsLauncher& launcher);
 
 // What it runs: its command, or the location that it opens. Empty for an entry that does neither.

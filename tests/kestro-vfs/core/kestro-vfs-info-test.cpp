@@ -139,6 +139,7 @@ TEST_F(Info, OnlyALauncherThatTheUserTrustedAsItIsRunsWithoutConsent) {
                   test::write_file(applications + "real.desktop", "[Desktop Entry]\n" + keys));
   test::write_file(applications + "sub/installed.desktop", "[Desktop Entry]\n" + keys);
   launcher(keys, "marked.desktop");
+  test::make_link("to-marked.desktop", "marked.desktop");
   launcher(keys, "downloaded.desktop", false);
   test::write_file("unpacked.desktop", "[Desktop Entry]\n" + keys, 0755);
   const std::pair<std::string, bool> cases[] = {{"marked.desktop", true},
