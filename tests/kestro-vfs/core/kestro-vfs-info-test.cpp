@@ -78,11 +78,17 @@ TEST_F(Info, RenameNeverOverwrites) {
   EXPECT_STREQ(error.message(), "Only local files may be renamed");
 }
 
-TEST_F(Info, RenamingALauncherChangesOnlyItsName) {
+TEST_F(Info, RenamingATrustedLauncherChangesOnlyTheNameThatItShows) {
   const auto info = launcher("Name=Old\nExec=true\n");
   ASSERT_TRUE(kestro_vfs_info_rename(info.get(), "New", nullptr));
   EXPECT_EQ(test::read_file("run.desktop"), "[Desktop Entry]\nName=New\nExec=true\n");
   EXPECT_STREQ(info->display_name, "New");
+
+  // One that is not trusted shows its file name, which is what changes.
+  const auto stranger = launcher("Name=Old\nExec=true\n", "stranger.desktop", false);
+  ASSERT_TRUE(kestro_vfs_info_rename(stranger.get(), "known.desktop", nullptr));
+  EXPECT_EQ(test::read_file("known.desktop"), "[Desktop Entry]\nName=Old\nExec=true\n");
+  EXPECT_STREQ(stranger->display_name, "known.desktop");
 }
 
 TEST_F(Info, LocalFilesHaveALinkTargetAndFreeSpace) {
@@ -150,12 +156,13 @@ TEST_F(Info, OnlyALauncherThatTheUserTrustedAsItIsRunsWithoutConsent) {
   for (const auto& [name, trusted] : cases) EXPECT_EQ(is_trusted(name), trusted) << name;
 
   // What the user changes in a launcher here keeps it as trusted as it was.
+  ASSERT_TRUE(kestro_vfs_info_rename(vfs_info("marked.desktop").get(), "Renamed", nullptr));
   for (const char* name : {"marked.desktop", "downloaded.desktop"}) {
     const bool trusted = is_trusted(name);
-    ASSERT_TRUE(kestro_vfs_info_rename(vfs_info(name).get(), "Renamed", nullptr));
     ASSERT_TRUE(kestro_vfs_info_set_custom_icon(vfs_info(name).get(), "new-icon", nullptr));
     EXPECT_EQ(is_trusted(name), trusted) << name;
   }
+  EXPECT_TRUE(is_trusted("marked.desktop"));
 
   // The mark is bound to the text, the file and its owner.
   const std::pair<const char*, std::function<void(const std::string&)>> changes[] = {
