@@ -43,3 +43,5 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(GTK REQUIRED IMPORTED_TARGET gtk+-2.0>=2.24 glib-2.0>=2.70 gmodule-no-export-2.0)
 pkg_check_modules(TDB REQUIRED IMPORTED_TARGET tdb)
+# The confusables of Unicode, for names that pass for others.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-i18n icu-uc)

@@ -19,6 +19,7 @@
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/dialogs/kestro-preferences-dialog.h"
 #include "kestro/model/kestro-enum-types.h"
+#include "kestro/model/kestro-metafile.h"
 #include "kestro/model/kestro-stock.h"
 #include "kestrox/kestrox.h"
 #include "libmivo4util/mivo-i18n.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
   start_loading_fonts();
   kestro_g_initialize_transformations();
   kestro_vfs_init();
+  kestro_vfs_set_trust_marks(kestro_metafile_trust_marks());
   ensure_icon_theme();
   kestro_stock_init();
   register_extensions();

@@ -95,11 +95,12 @@ glue::Fd mivo_open_regular_file(const char* filename, struct stat* status) {
   return file;
 }
 
-std::optional<std::string> mivo_read_regular_file(const char* filename) {
-  struct stat status;
-  const glue::Fd file = mivo_open_regular_file(filename, &status);
+std::optional<std::string> mivo_read_regular_file(const char* filename, struct stat* status) {
+  struct stat unwanted;
+  if (!status) status = &unwanted;
+  const glue::Fd file = mivo_open_regular_file(filename, status);
   if (!file) return std::nullopt;
-  return mivo_read_open_file(file, status);
+  return mivo_read_open_file(file, *status);
 }
 
 std::optional<std::string> mivo_read_open_file(const glue::Fd& file, const struct stat& status) {

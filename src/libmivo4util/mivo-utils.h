@@ -17,8 +17,10 @@
 // is not a regular file.
 [[nodiscard]] glue::Fd mivo_open_regular_file(const char* filename, struct stat* status = nullptr);
 
-// The content of a regular file, read rather than mapped, so it may shrink meanwhile. Sets errno.
-[[nodiscard]] std::optional<std::string> mivo_read_regular_file(const char* filename);
+// The content of a regular file, read rather than mapped, so it may shrink meanwhile. Sets errno. The status
+// is that of the very file that was read.
+[[nodiscard]] std::optional<std::string> mivo_read_regular_file(const char* filename,
+                                                                struct stat* status = nullptr);
 
 // The same for a file already open, whose status is given.
 [[nodiscard]] std::optional<std::string> mivo_read_open_file(const glue::Fd& file, const struct stat& status);

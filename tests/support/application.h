@@ -5,6 +5,7 @@
 
 #include "kestro/app/kestro-application.h"
 #include "kestro/model/kestro-gtk-extensions.h"
+#include "kestro/model/kestro-metafile.h"
 #include "kestro/model/kestro-preferences.h"
 #include "kestro/model/kestro-stock.h"
 #include "kestro/window/kestro-window.h"
@@ -76,7 +77,10 @@ class ApplicationTest : public testing::Test {
   RunningVfs vfs_;
 
  protected:
-  ApplicationTest() { kestro_stock_init(); }
+  ApplicationTest() {
+    kestro_vfs_set_trust_marks(kestro_metafile_trust_marks());
+    kestro_stock_init();
+  }
 
   ~ApplicationTest() override {
     application.reset();

@@ -1,7 +1,11 @@
 // For tests that need the file system layer.
 #pragma once
 
+#include <map>
+#include <mutex>
+
 #include "kestro-vfs/core/kestro-vfs-info.h"
+#include "kestro-vfs/core/kestro-vfs-launcher.h"
 #include "kestro-vfs/kestro-vfs.h"
 #include "support/support.h"
 
@@ -14,6 +18,23 @@ struct RunningVfs {
   RunningVfs& operator=(const RunningVfs&) = delete;
   ~RunningVfs() { kestro_vfs_shutdown(); }
 };
+
+// Marks of trust in launchers, kept in memory for the test as the program keeps them in its metadata store.
+inline KestroVfsTrustMarks memory_trust_marks() {
+  static std::mutex lock;
+  static std::map<std::string, std::string> marks;
+  return {.holds =
+              [](const std::string& filename, const std::string& identity) {
+                const std::lock_guard held(lock);
+                const auto found = marks.find(filename);
+                return found != marks.end() && found->second == identity;
+              },
+          .set =
+              [](const std::string& filename, const std::string& identity) {
+                const std::lock_guard held(lock);
+                marks[filename] = identity;
+              }};
+}
 
 // The layer outlives the members of a fixture derived from this one.
 class VfsTest : public testing::Test {

@@ -1,14 +1,17 @@
-// Running the program or launcher behind a record.
+// Running the program or launcher behind a record, and the trust in launchers.
 #include <sys/stat.h>
 
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
 #include "kestro-vfs/core/kestro-vfs-info.h"
+#include "kestro-vfs/core/kestro-vfs-launcher.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
 #include "kestro-vfs/system/extra-resource.h"
 #include "kestro-vfs/system/kestro-vfs-command-template.h"
 #include "kestro-vfs/system/kestro-vfs-exec.h"
+#include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "libmivo4util/mivo-rc.h"
+#include "libmivo4util/mivo-utils.h"
 
 namespace {
 
@@ -60,12 +63,6 @@ std::pair<const char*, bool> read_exec(const MivoRc* entry) {
   return {mivo_rc_read_entry_untranslated(entry, "Exec"), false};
 }
 
-glue::Owned<MivoRc> open_entry(const std::string& filename) {
-  auto entry = mivo_rc_simple_open(filename.c_str(), true);
-  if (entry) mivo_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
-  return entry;
-}
-
 bool run_application(const Request& request, const MivoRc* entry, GError** error) {
   const auto [exec, with_variables] = read_exec(entry);
   if (!exec) return refuse(error, _("No Exec field specified"));
@@ -82,16 +79,10 @@ bool run_application(const Request& request, const MivoRc* entry, GError** error
   return run(request, command, error);
 }
 
-bool run_launcher(const Request& request, GError** error) {
-  const auto entry = open_entry(request.filename);
-  if (!entry) return refuse(error, _("Failed to parse file"));
-
-  const std::string_view type = mivo_rc_read_entry_untranslated(entry.get(), "Type", "Application");
-  if (type == "Application") return run_application(request, entry.get(), error);
-  if (type != "Link") return refuse(error, _("Invalid desktop file"));
-  const char* url = mivo_rc_read_entry_untranslated(entry.get(), "URL");
-  if (!url) return refuse(error, _("No URL field specified"));
-  return kestro_vfs_mime_open_URI(url, request.screen, error);
+glue::Owned<MivoRc> parse_entry(const KestroVfsLauncher& launcher) {
+  auto entry = mivo_rc_simple_from_text(launcher.text);
+  if (entry) mivo_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
+  return entry;
 }
 
 bool lies_in_applications_folder(const std::string& filename) {
@@ -106,25 +97,61 @@ std::optional<std::string> local_filename(const KestroVfsInfo* info, GError** er
   return _kestro_vfs_path_translate_dup_string(info->path.get(), KESTRO_VFS_PATH_SCHEME_FILE, error);
 }
 
+KestroVfsTrustMarks trust_marks;
+
 }  // namespace
 
-bool kestro_vfs_info_is_trusted(const KestroVfsInfo* info) {
-  g_return_val_if_fail(info != nullptr, false);
-  if (!_kestro_vfs_info_is_launcher(info)) return true;
-  const auto filename = local_filename(info, nullptr);
-  if (!filename) return false;
-  // Asked afresh: the record may be lazy, or older than a change of mode.
-  struct stat status;
-  if (stat(filename->c_str(), &status) == 0 && (status.st_mode & S_IXUSR)) return true;
-  // A link into such a folder runs what was installed there.
-  const auto target = glue::take_string(realpath(filename->c_str(), nullptr));
-  return lies_in_applications_folder(*filename) || lies_in_applications_folder(target);
+void kestro_vfs_set_trust_marks(KestroVfsTrustMarks marks) {
+  trust_marks = marks;
 }
 
-std::optional<std::string> kestro_vfs_info_get_launcher_command(const KestroVfsInfo* info) {
-  g_return_val_if_fail(info != nullptr, std::nullopt);
-  const auto filename = _kestro_vfs_info_is_launcher(info) ? local_filename(info, nullptr) : std::nullopt;
-  const auto entry = filename ? open_entry(*filename) : nullptr;
+std::optional<KestroVfsLauncher> kestro_vfs_launcher_read(const std::string& filename, GError** error) {
+  struct stat status;
+  auto text = mivo_read_regular_file(filename.c_str(), &status);
+  if (!text) {
+    const int reason = errno;
+    _kestro_vfs_set_g_error_from_errno_format(
+        error, reason, _("Failed to read \"%s\""),
+        glue::take_string(g_filename_display_name(filename.c_str())).c_str());
+    errno = reason;
+    return std::nullopt;
+  }
+  const auto digest = glue::take_string(g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(text->data()), text->size()));
+  // A link into such a folder runs what was installed there.
+  const auto target = glue::take_string(realpath(filename.c_str(), nullptr));
+  return KestroVfsLauncher{
+      .filename = filename,
+      .target = target.empty() ? filename : target,
+      .text = std::move(*text),
+      .identity = glue::format("%u:%ju:%ju:%s", static_cast<unsigned>(status.st_uid),
+                               static_cast<uintmax_t>(status.st_dev), static_cast<uintmax_t>(status.st_ino),
+                               digest.c_str()),
+      .installed = lies_in_applications_folder(filename) || lies_in_applications_folder(target),
+  };
+}
+
+bool kestro_vfs_launcher_equal(const KestroVfsLauncher& a, const KestroVfsLauncher& b) {
+  return a.filename == b.filename && a.target == b.target && a.identity == b.identity && a.text == b.text;
+}
+
+bool kestro_vfs_launcher_is_trusted(const KestroVfsLauncher& launcher) {
+  if (launcher.installed) return true;
+  if (!trust_marks.holds) return false;
+  // The identity is that of the file that was read, which a link leads to.
+  return trust_marks.holds(launcher.filename, launcher.identity) ||
+         (launcher.target != launcher.filename && trust_marks.holds(launcher.target, launcher.identity));
+}
+
+void kestro_vfs_launcher_trust(const KestroVfsLauncher& launcher) {
+  if (!trust_marks.set) return;
+  trust_marks.set(launcher.filename, launcher.identity);
+  if (const auto path = kestro_vfs_path_new(launcher.filename, nullptr))
+    kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, path.get());
+}
+
+std::optional<std::string> kestro_vfs_launcher_get_command(const KestroVfsLauncher& launcher) {
+  const auto entry = parse_entry(launcher);
   if (!entry) return std::nullopt;
   const std::string_view type = mivo_rc_read_entry_untranslated(entry.get(), "Type", "Application");
   const char* command = type == "Application" ? read_exec(entry.get()).first
@@ -133,20 +160,41 @@ std::optional<std::string> kestro_vfs_info_get_launcher_command(const KestroVfsI
   return command ? std::optional<std::string>(command) : std::nullopt;
 }
 
+bool kestro_vfs_launcher_run(const KestroVfsLauncher& launcher, GdkScreen* screen,
+                             const KestroVfsPathList& path_list, const char* working_directory,
+                             GError** error) {
+  g_return_val_if_fail(screen == nullptr || GDK_IS_SCREEN(screen), false);
+  g_return_val_if_fail(working_directory == nullptr || g_path_is_absolute(working_directory), false);
+  const auto entry = parse_entry(launcher);
+  if (!entry) return refuse(error, _("Failed to parse file"));
+
+  const Request request{launcher.filename, screen, path_list, working_directory};
+  const std::string_view type = mivo_rc_read_entry_untranslated(entry.get(), "Type", "Application");
+  if (type == "Application") return run_application(request, entry.get(), error);
+  if (type != "Link") return refuse(error, _("Invalid desktop file"));
+  const char* url = mivo_rc_read_entry_untranslated(entry.get(), "URL");
+  if (!url) return refuse(error, _("No URL field specified"));
+  return kestro_vfs_mime_open_URI(url, screen, error);
+}
+
 bool kestro_vfs_info_execute(const KestroVfsInfo* info, GdkScreen* screen, const KestroVfsPathList& path_list,
-                             const char* working_directory, GError** error, KestroVfsConsent consent) {
+                             const char* working_directory, GError** error) {
   g_return_val_if_fail(info != nullptr, false);
   g_return_val_if_fail(screen == nullptr || GDK_IS_SCREEN(screen), false);
   g_return_val_if_fail(working_directory == nullptr || g_path_is_absolute(working_directory), false);
   const auto filename = local_filename(info, error);
   if (!filename) return false;
-  if (consent != KestroVfsConsent::kGiven && !kestro_vfs_info_is_trusted(info)) {
+  if (!_kestro_vfs_info_is_launcher(info)) {
+    const Request request{*filename, screen, path_list, working_directory};
+    return run(request, {.command_template = kestro_vfs_command_template_quote(*filename) + " %F"}, error);
+  }
+
+  const auto launcher = kestro_vfs_launcher_read(*filename, error);
+  if (!launcher) return false;
+  if (!kestro_vfs_launcher_is_trusted(*launcher)) {
     g_set_error(error, G_FILE_ERROR, G_FILE_ERROR_PERM, _("The launcher \"%s\" is not trusted"),
                 glue::take_string(g_filename_display_name(filename->c_str())).c_str());
     return false;
   }
-
-  const Request request{*filename, screen, path_list, working_directory};
-  if (_kestro_vfs_info_is_launcher(info)) return run_launcher(request, error);
-  return run(request, {.command_template = kestro_vfs_command_template_quote(*filename) + " %F"}, error);
+  return kestro_vfs_launcher_run(*launcher, screen, path_list, working_directory, error);
 }

@@ -77,23 +77,12 @@ bool kestro_vfs_info_matches(const KestroVfsInfo* a, const KestroVfsInfo* b);
 // file name and gets a new Name key. The name is UTF-8.
 [[nodiscard]] bool kestro_vfs_info_rename(KestroVfsInfo* info, const char* name, GError** error);
 
-// Whether the user has agreed to run a launcher that nobody trusted.
-enum class KestroVfsConsent : bool { kAbsent, kGiven };
-
 // Runs a program or a launcher with the paths as its arguments. The screen and the folder may be null. A
-// launcher that is not trusted runs only with the user's consent; without, it fails with G_FILE_ERROR_PERM.
+// launcher that is not trusted fails with G_FILE_ERROR_PERM: only the user can let one run once
+// (kestro-vfs-launcher.h). Any other file runs only with the right to execute it.
 [[nodiscard]] bool kestro_vfs_info_execute(const KestroVfsInfo* info, GdkScreen* screen,
                                            const KestroVfsPathList& path_list, const char* working_directory,
-                                           GError** error,
-                                           KestroVfsConsent consent = KestroVfsConsent::kAbsent);
-
-// A launcher is trusted when its file has the owner's execute bit or lies in a folder where applications
-// are installed, since anyone may have written one that came from elsewhere. Any other file is trusted:
-// a program runs only with the right to execute it.
-bool kestro_vfs_info_is_trusted(const KestroVfsInfo* info);
-
-// What a launcher runs: its command, or the location that it opens. Empty for any other file.
-std::optional<std::string> kestro_vfs_info_get_launcher_command(const KestroVfsInfo* info);
+                                           GError** error);
 
 // For the builders of records inside the library.
 

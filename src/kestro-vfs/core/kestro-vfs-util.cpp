@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unicode/uspoof.h>
 #include <unistd.h>
 
 #include "glue/cut.h"
 #include "glue/fd.h"
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
+#include "kestro-vfs/core/kestro-vfs-launcher.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
 #include "libmivo4util/mivo-atomic-file.h"
 #include "libmivo4util/mivo-utils.h"
@@ -81,6 +83,27 @@ std::optional<std::string> kestro_vfs_expand_filename(const char* filename, GErr
   return glue::take_string(g_build_filename(home, rest, nullptr));
 }
 
+std::string kestro_vfs_confusable_skeleton(std::string_view text) {
+  // The checker is read-only once made, and may serve several threads.
+  static USpoofChecker* const checker = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    USpoofChecker* made = uspoof_open(&status);
+    return U_SUCCESS(status) ? made : nullptr;
+  }();
+  if (!checker || text.size() > INT32_MAX) return std::string(text);
+  std::string skeleton(text.size() * 2 + 16, '\0');
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length =
+        uspoof_getSkeletonUTF8(checker, 0, text.data(), static_cast<int32_t>(text.size()), skeleton.data(),
+                               static_cast<int32_t>(skeleton.size()), &status);
+    if (U_SUCCESS(status)) return skeleton.substr(0, length);
+    if (status != U_BUFFER_OVERFLOW_ERROR) break;
+    skeleton.resize(length);
+  }
+  return std::string(text);
+}
+
 std::string kestro_vfs_humanize_size(gint64 size) {
   const auto bytes = static_cast<double>(size);
   if (size > 1 << 30) return glue::format("%0.1f GB", bytes / (1 << 30));
@@ -110,7 +133,7 @@ std::optional<std::string> _kestro_vfs_unescape_uri_string(std::string_view text
   return result;
 }
 
-bool kestro_vfs_mark_executable(const std::string& filename, GError** error) {
+bool kestro_vfs_set_executable(const std::string& filename, GError** error) {
   struct stat status;
   if (stat(filename.c_str(), &status) != 0 ||
       chmod(filename.c_str(), (status.st_mode & 07777) | S_IXUSR) != 0) {
@@ -122,6 +145,15 @@ bool kestro_vfs_mark_executable(const std::string& filename, GError** error) {
   // The monitor does not watch for changes of mode.
   if (const auto path = kestro_vfs_path_new(filename, nullptr))
     kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, path.get());
+  return true;
+}
+
+bool kestro_vfs_mark_executable(const std::string& filename, GError** error) {
+  if (!kestro_vfs_set_executable(filename, error)) return false;
+  if (g_str_has_suffix(filename.c_str(), ".desktop")) {
+    if (const auto launcher = kestro_vfs_launcher_read(filename, nullptr))
+      kestro_vfs_launcher_trust(*launcher);
+  }
   return true;
 }
 
@@ -141,39 +173,53 @@ bool write_in_place(const std::string& filename, std::string_view data, std::str
   return false;
 }
 
-}  // namespace
-
-bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key, const char* value,
-                                        GError** error, bool translated) {
+// The text that was written, or nothing.
+std::optional<std::string> set_value(const std::string& filename, const std::string* content, const char* key,
+                                     const char* value, GError** error, bool translated) {
   // Replacing a file needs no right to the file itself, but a write-protected one is meant to stay.
-  const auto content = mivo_read_regular_file(filename.c_str());
   if (!content || access(filename.c_str(), W_OK) != 0) {
     _kestro_vfs_set_g_error_from_current_errno(error);
-    return false;
+    return std::nullopt;
   }
 
   const auto entry = glue::own(g_key_file_new());
   if (!g_key_file_load_from_data(entry.get(), content->data(), content->size(),
                                  G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS, error))
-    return false;
+    return std::nullopt;
   if (!g_key_file_has_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP)) {
     _kestro_vfs_set_g_error_invalid(error, _("Invalid desktop file"));
-    return false;
+    return std::nullopt;
   }
 
   g_key_file_set_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP,
                         translated ? key_in_users_language(entry.get(), key).c_str() : key, value);
-  const std::string data = glue::take_string(g_key_file_to_data(entry.get(), nullptr, nullptr));
+  std::string data = glue::take_string(g_key_file_to_data(entry.get(), nullptr, nullptr));
   MivoAtomicFile file(filename);
   file.name_only_the_file_in_errors();
   glue::Error failure;
-  if (file.open(failure.out())) return file.write(data, error) && file.commit(error);
+  if (file.open(failure.out()))
+    return file.write(data, error) && file.commit(error) ? std::optional(std::move(data)) : std::nullopt;
   if (!failure.matches(G_FILE_ERROR, G_FILE_ERROR_ACCES) &&
       !failure.matches(G_FILE_ERROR, G_FILE_ERROR_PERM)) {
     failure.propagate(error);
-    return false;
+    return std::nullopt;
   }
   // The user may write the file but not its folder, so no sibling can take its place: it is written where
   // it is, which a failure half way would leave cut short.
-  return write_in_place(filename, data, *content, error);
+  return write_in_place(filename, data, *content, error) ? std::optional(std::move(data)) : std::nullopt;
+}
+
+}  // namespace
+
+bool _kestro_vfs_desktop_file_set_value(const std::string& filename, const char* key, const char* value,
+                                        GError** error, bool translated) {
+  const auto before = kestro_vfs_launcher_read(filename, nullptr);
+  const auto written = set_value(filename, before ? &before->text : nullptr, key, value, error, translated);
+  if (!written) return false;
+  // A launcher that the user trusted stays trusted through what the user changes in it here, and only that.
+  if (kestro_vfs_launcher_is_trusted(*before)) {
+    const auto after = kestro_vfs_launcher_read(filename, nullptr);
+    if (after && after->text == *written) kestro_vfs_launcher_trust(*after);
+  }
+  return true;
 }

@@ -16,6 +16,11 @@ bool _kestro_vfs_is_entry_name(std::string_view name);
 // Replaces a leading "~" or "~user" by that home folder.
 [[nodiscard]] std::optional<std::string> kestro_vfs_expand_filename(const char* filename, GError** error);
 
+// The text with each character replaced by the one that it is most easily taken for, as Unicode's
+// confusables list them: Cyrillic "р" becomes "p", Lisu "ꓸ" a full stop. Only for comparing: "m" becomes
+// "rn" too. Invalid UTF-8 comes back as it is.
+std::string kestro_vfs_confusable_skeleton(std::string_view text);
+
 // Such as "512 B" or "1.5 MB".
 std::string kestro_vfs_humanize_size(gint64 size);
 
@@ -26,8 +31,12 @@ std::string kestro_vfs_humanize_size(gint64 size);
                                                                          bool ascii_must_not_be_escaped,
                                                                          GError** error);
 
-// Gives the owner the execute bit, as "chmod u+x" does, which makes a launcher trusted, and tells the file
-// monitor. A link passes it on to its target.
+// Gives the owner the execute bit, as "chmod u+x" does, and tells the file monitor. A link passes it on to
+// its target.
+[[nodiscard]] bool kestro_vfs_set_executable(const std::string& filename, GError** error);
+
+// The same for a file that the user has just written: a launcher becomes trusted as it now is. Another
+// user's file is left as it is.
 [[nodiscard]] bool kestro_vfs_mark_executable(const std::string& filename, GError** error);
 
 // Sets one key of a desktop entry: a translated key in the user's language if the entry has it in that

@@ -1,8 +1,11 @@
 #include "kestro-vfs/io/kestro-vfs-io-launcher.h"
 
 #include <cstring>
+#include <vector>
 
 #include "glue/glue.h"
+#include "kestro-vfs/core/kestro-vfs-launcher.h"
+#include "kestro-vfs/core/kestro-vfs-util.h"
 #include "kestro-vfs/kestro-vfs-private.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
 #include "libmivo4util/mivo-rc.h"
@@ -48,34 +51,62 @@ std::string as_seen(const char* name) {
   return std::string(glue::trim(folded));
 }
 
-bool imitates_another_type(const char* name) {
-  // A fullwidth solidus folds to "/"; what follows it is what looks like the name.
+// What a person may take the name for: as it is seen, with each character that only looks like a letter of
+// another script, or like a dot, as the one it looks like.
+std::vector<std::string> readings(const char* name) {
   std::string seen = as_seen(name);
-  seen.erase(0, seen.rfind('/') + 1);
-  if (seen.empty()) return false;
+  std::vector<std::string> readings{seen, kestro_vfs_confusable_skeleton(seen)};
+  std::string folded;
+  for (const char* c = seen.c_str(); *c; c = g_utf8_next_char(c)) {
+    const std::string character(c, g_utf8_next_char(c) - c);
+    if (static_cast<guchar>(*c) < 0x80)
+      folded += character;
+    else if (g_unichar_type(g_utf8_get_char(c)) == G_UNICODE_OTHER_PUNCTUATION)
+      folded += '.';  // the full stops of other scripts, even one that the skeleton takes for a colon
+    else
+      folded += kestro_vfs_confusable_skeleton(character);
+  }
+  readings.push_back(std::move(folded));
+  return readings;
+}
+
+bool imitates_another_type(const char* name) {
   const KestroVfsShared& shared = _kestro_vfs_shared();
-  const auto type = kestro_vfs_mime_database_get_info_for_name(shared.mime_database.get(), seen.c_str());
-  return type != shared.application_octet_stream && type != shared.application_x_desktop;
+  for (std::string reading : readings(name)) {
+    // A fullwidth solidus folds to "/"; what follows it is what looks like the name.
+    reading.erase(0, reading.rfind('/') + 1);
+    if (reading.empty()) continue;
+    const auto type = kestro_vfs_mime_database_get_info_for_name(shared.mime_database.get(), reading.c_str());
+    if (type != shared.application_octet_stream && type != shared.application_x_desktop) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 void kestro_vfs_io_launcher_complete_info(KestroVfsInfo* info, const char* filename) {
-  const auto entry = mivo_rc_simple_open(filename, true);
+  const auto launcher = kestro_vfs_launcher_read(filename, nullptr);
+  const auto entry = launcher ? mivo_rc_simple_from_text(launcher->text) : nullptr;
   if (!entry) return;
   mivo_rc_set_group(entry.get(), G_KEY_FILE_DESKTOP_GROUP);
-  if (can_be_launched(entry.get())) info->flags |= KESTRO_VFS_FILE_FLAGS_EXECUTABLE;
+  const bool launches = can_be_launched(entry.get());
+  if (launches) info->flags |= KESTRO_VFS_FILE_FLAGS_EXECUTABLE;
 
   const char* name = mivo_rc_read_entry(entry.get(), "Name", "");
-  if (*name && g_utf8_validate(name, -1, nullptr) && !strchr(name, '/')) {
-    if (info->flags & KESTRO_VFS_FILE_FLAGS_EXECUTABLE && imitates_another_type(name)) {
-      info->flags = glue::without(info->flags, KESTRO_VFS_FILE_FLAGS_EXECUTABLE);
-      info->mime_info = kestro_vfs_mime_database_get_info(_kestro_vfs_shared().mime_database.get(),
-                                                          "x-kestro/suspected-malware");
-      return;
-    }
-    if (!has_invisible(name)) _kestro_vfs_info_store_display_name(info, name);
+  const bool usable_name = *name && g_utf8_validate(name, -1, nullptr) && !strchr(name, '/');
+  if (launches && usable_name && imitates_another_type(name)) {
+    info->flags = glue::without(info->flags, KESTRO_VFS_FILE_FLAGS_EXECUTABLE);
+    info->mime_info = kestro_vfs_mime_database_get_info(_kestro_vfs_shared().mime_database.get(),
+                                                        "x-kestro/suspected-malware");
+    return;
   }
+  // Whoever wrote it chose its name and its picture, which could pass for anything: until the user trusts
+  // it, it shows its file name and the icon of every program.
+  if (launches && !kestro_vfs_launcher_is_trusted(*launcher)) {
+    _kestro_vfs_info_store_custom_icon(info, "application-x-executable");
+    return;
+  }
+  if (usable_name && !has_invisible(name)) _kestro_vfs_info_store_display_name(info, name);
   _kestro_vfs_info_store_custom_icon(info,
                                      icon_name(mivo_rc_read_entry_untranslated(entry.get(), "Icon", "")));
 }

@@ -9,6 +9,7 @@
 #include "glue/cut.h"
 #include "glue/glue.h"
 #include "kestro-vfs/core/kestro-vfs-errors.h"
+#include "kestro-vfs/core/kestro-vfs-launcher.h"
 #include "kestro-vfs/core/kestro-vfs-util.h"
 #include "kestro-vfs/io/kestro-vfs-io-launcher.h"
 #include "kestro-vfs/io/kestro-vfs-os.h"
@@ -262,8 +263,13 @@ std::optional<std::string> kestro_vfs_io_local_read_link(const KestroVfsPath* pa
 
 bool kestro_vfs_io_local_rename_info(KestroVfsInfo* info, const char* name, GError** error) {
   if (!_kestro_vfs_info_is_launcher(info)) return rename_on_disk(info, name, error);
-  if (!_kestro_vfs_desktop_file_set_value(kestro_vfs_path_dup_string(info->path.get()), "Name", name, error))
-    return false;
+  // A launcher that is not trusted goes by its file name, so that is the name that changes.
+  const std::string filename = kestro_vfs_path_dup_string(info->path.get());
+  if (info->flags & KESTRO_VFS_FILE_FLAGS_EXECUTABLE) {
+    const auto launcher = kestro_vfs_launcher_read(filename, nullptr);
+    if (!launcher || !kestro_vfs_launcher_is_trusted(*launcher)) return rename_on_disk(info, name, error);
+  }
+  if (!_kestro_vfs_desktop_file_set_value(filename, "Name", name, error)) return false;
   _kestro_vfs_info_store_display_name(info, name);
   return true;
 }

@@ -325,8 +325,8 @@ bool kestro_file_needs_refresh(const KestroFile* file) {
 }
 
 bool kestro_file_execute(KestroFile* file, GdkScreen* screen, const KestroVfsPathList& arguments,
-                         GError** error, KestroVfsConsent consent) {
-  return kestro_vfs_info_execute(kestro_file_get_info(file), screen, arguments, nullptr, error, consent);
+                         GError** error) {
+  return kestro_vfs_info_execute(kestro_file_get_info(file), screen, arguments, nullptr, error);
 }
 
 bool kestro_file_rename(KestroFile* file, const std::string& name, GError** error) {

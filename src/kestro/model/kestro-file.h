@@ -171,10 +171,9 @@ std::string kestro_file_get_icon_name(KestroFile* file, KestroFileIconState stat
 
 // Actions
 
-// A launcher that is not trusted runs only with the user's consent.
+// A launcher that is not trusted does not run here: kestro_file_launch_program asks the user first.
 [[nodiscard]] bool kestro_file_execute(KestroFile* file, GdkScreen* screen,
-                                       const KestroVfsPathList& arguments, GError** error,
-                                       KestroVfsConsent consent = KestroVfsConsent::kAbsent);
+                                       const KestroVfsPathList& arguments, GError** error);
 
 // The object stays the same and says "renamed", then "changed".
 [[nodiscard]] bool kestro_file_rename(KestroFile* file, const std::string& name, GError** error);

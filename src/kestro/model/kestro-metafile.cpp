@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,8 @@ struct KestroMetafile {
   struct State {
     glue::Owned<tdb_context> database;  // null when it could not be opened
     std::string file_name;
+    // The file system layer asks for marks of trust from its threads; one handle serves one at a time.
+    std::mutex lock;
   } state;
 };
 GLUE_DEFINE_TYPE(KestroMetafile, kestro_metafile, G_TYPE_OBJECT)
@@ -79,11 +82,14 @@ std::vector<Entry> read_record(tdb_context* database, std::string name) {
   return entries;
 }
 
-std::optional<std::string> find(tdb_context* database, const KestroVfsPath* path, KestroMetafileScope scope,
-                                KestroMetafileKey key) {
-  for (Entry& entry : read_record(database, record_name(path, scope)))
+std::optional<std::string> find(tdb_context* database, std::string name, KestroMetafileKey key) {
+  for (Entry& entry : read_record(database, std::move(name)))
     if (entry.key == key) return std::move(entry.value);
   return std::nullopt;
+}
+
+bool is_inherited(KestroMetafileKey key) {
+  return key != KESTRO_METAFILE_KEY_EMBLEMS && key != KESTRO_METAFILE_KEY_TRUST;
 }
 
 // Deleting what is not there fails too, harmlessly.
@@ -174,11 +180,12 @@ glue::Ref<KestroMetafile> kestro_metafile_get_default() {
 
 std::string kestro_metafile_fetch(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
                                   std::string_view default_value) {
+  const std::lock_guard held(metafile->state.lock);
   tdb_context* database = metafile->state.database.get();
   KestroMetafileScope scope = KESTRO_METAFILE_SCOPE_SELF;
   for (; database && path; path = kestro_vfs_path_get_parent(path)) {
-    if (auto value = find(database, path, scope, key)) return std::move(*value);
-    if (key == KESTRO_METAFILE_KEY_EMBLEMS) break;
+    if (auto value = find(database, record_name(path, scope), key)) return std::move(*value);
+    if (!is_inherited(key)) break;
     scope = scope == KESTRO_METAFILE_SCOPE_SELF ? KESTRO_METAFILE_SCOPE_CHILDREN
                                                 : KESTRO_METAFILE_SCOPE_DESCENDANTS;
   }
@@ -188,6 +195,7 @@ std::string kestro_metafile_fetch(KestroMetafile* metafile, const KestroVfsPath*
 void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
                            std::string_view value, std::string_view default_value,
                            KestroMetafileScope scopes) {
+  const std::lock_guard held(metafile->state.lock);
   const auto kept = value == default_value ? std::nullopt : std::optional(value);
   for (const auto scope :
        {KESTRO_METAFILE_SCOPE_SELF, KESTRO_METAFILE_SCOPE_CHILDREN, KESTRO_METAFILE_SCOPE_DESCENDANTS}) {
@@ -201,6 +209,7 @@ void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, 
 }
 
 void kestro_metafile_move(KestroMetafile* metafile, const std::vector<KestroMetafileMove>& moves) {
+  const std::lock_guard held(metafile->state.lock);
   tdb_context* database = metafile->state.database.get();
   if (!database) return;
   // The record names of each path's own records, with where they go: empty to drop them.
@@ -250,4 +259,34 @@ void kestro_metafile_move(KestroMetafile* metafile, const std::vector<KestroMeta
     std::string moved = **destination + name.substr(prefix);
     tdb_store(database, as_data(moved), as_data(record), TDB_REPLACE);
   }
+}
+
+namespace {
+
+// Made on the main thread when the marks are handed to the file system layer, and kept from then on, so
+// that no other thread ever makes or finalizes it.
+KestroMetafile* trust_store() {
+  static KestroMetafile* const store = kestro_metafile_get_default().release();
+  return store;
+}
+
+}  // namespace
+
+KestroVfsTrustMarks kestro_metafile_trust_marks() {
+  trust_store();
+  return {
+      .holds =
+          [](const std::string& filename, const std::string& identity) {
+            KestroMetafile* store = trust_store();
+            const std::lock_guard held(store->state.lock);
+            tdb_context* database = store->state.database.get();
+            return database && find(database, filename, KESTRO_METAFILE_KEY_TRUST) == identity;
+          },
+      .set =
+          [](const std::string& filename, const std::string& identity) {
+            if (const auto path = kestro_vfs_path_new(filename, nullptr))
+              kestro_metafile_store(trust_store(), path.get(), KESTRO_METAFILE_KEY_TRUST, identity, "",
+                                    KESTRO_METAFILE_SCOPE_SELF);
+          },
+  };
 }

@@ -7,6 +7,7 @@
 
 #include "glue/flags.h"
 #include "glue/type.h"
+#include "kestro-vfs/core/kestro-vfs-launcher.h"
 
 struct KestroVfsPath;
 
@@ -20,6 +21,7 @@ enum KestroMetafileKey : guint8 {
   KESTRO_METAFILE_KEY_ZOOM,
   KESTRO_METAFILE_KEY_GEOMETRY,
   KESTRO_METAFILE_KEY_VIEW_FLAGS,
+  KESTRO_METAFILE_KEY_TRUST,  // never inherited: what the user trusted a launcher as (kestro-vfs-launcher.h)
 };
 
 enum KestroMetafileScope : unsigned {
@@ -52,3 +54,7 @@ void kestro_metafile_move(KestroMetafile* metafile, const std::vector<KestroMeta
 void kestro_metafile_store(KestroMetafile* metafile, const KestroVfsPath* path, KestroMetafileKey key,
                            std::string_view value, std::string_view default_value,
                            KestroMetafileScope scopes);
+
+// The user's marks of trust in launchers, for the file system layer, which may ask from any thread. Opens the
+// store, on the main thread, for the rest of the process.
+KestroVfsTrustMarks kestro_metafile_trust_marks();

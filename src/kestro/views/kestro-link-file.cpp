@@ -29,12 +29,12 @@ std::string file_stem(const KestroLink& link) {
   return glue::take_string(g_filename_from_utf8(stem.c_str(), -1, nullptr, nullptr, nullptr));
 }
 
-// Creates the first free one of "stem.desktop", "stem0.desktop" and so on, empty. The user made the link,
-// so it is executable, as a launcher that someone trusted is.
+// Creates the first free one of "stem.desktop", "stem0.desktop" and so on, empty. The URL and the title come
+// from another program, so the link is not executable: opening it asks first, and shows where it leads.
 std::optional<std::string> claim_name(const std::string& folder, const std::string& stem) {
   const auto name = kestro_claim_free_name(folder, stem, ".desktop", [](const std::string& file_name) {
     return static_cast<bool>(
-        glue::Fd(open(file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0777)));
+        glue::Fd(open(file_name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)));
   });
   return name ? std::optional(folder + "/" + *name) : std::nullopt;
 }
@@ -68,13 +68,21 @@ std::string link_title(std::string_view url) {
   return title.empty() ? std::string(url) : title;
 }
 
+// A link leads to a place on the network. One to a local file or the trash would run or open whatever the
+// other program chose, under a title that it chose as well.
+bool leads_elsewhere(const std::string& url) {
+  const std::string scheme = glue::take_string(g_uri_parse_scheme(url.c_str()));
+  return !scheme.empty() && g_ascii_strcasecmp(scheme.c_str(), "file") != 0 &&
+         g_ascii_strcasecmp(scheme.c_str(), "trash") != 0;
+}
+
 }  // namespace
 
 std::optional<KestroLink> kestro_link_parse(std::string_view data) {
   const auto lines = glue::split(data, "\n");
   if (lines.size() != 2 || !g_utf8_validate_len(data.data(), data.size(), nullptr)) return std::nullopt;
   KestroLink link{std::string(glue::trim(lines[0])), std::string(glue::trim(lines[1]))};
-  if (link.url.empty()) return std::nullopt;
+  if (!leads_elsewhere(link.url)) return std::nullopt;
   return link;
 }
 
@@ -86,8 +94,7 @@ std::optional<std::vector<KestroLink>> kestro_link_parse_uri_list(std::string_vi
     std::string_view line = glue::cut(data, '\n');
     const std::string url(glue::trim(glue::cut(line, '\r')));
     if (url.empty() || url.starts_with('#')) continue;
-    const std::string scheme = glue::take_string(g_uri_parse_scheme(url.c_str()));
-    if (scheme.empty() || scheme == "file" || scheme == "trash") return std::nullopt;
+    if (!leads_elsewhere(url)) return std::nullopt;
     links.push_back({url, link_title(url)});
   }
   if (links.empty()) return std::nullopt;

@@ -14,7 +14,8 @@ struct KestroLink {
   std::string title;
 };
 
-// Reads the two lines of a "_NETSCAPE_URL" drop; nothing for any other data.
+// Reads the two lines of a "_NETSCAPE_URL" drop, whose URL must name neither a local file nor the trash;
+// nothing for any other data.
 std::optional<KestroLink> kestro_link_parse(std::string_view data);
 
 // Reads a URI list in which no URI names a local file, as a web browser offers its links; nothing for any

@@ -1,16 +1,29 @@
 #include "kestro-vfs/core/kestro-vfs-info.h"
 
+#include <functional>
+
+#include "kestro-vfs/core/kestro-vfs-util.h"
 #include "support/vfs.h"
 
 namespace {
 
 using test::vfs_info;
-using Info = test::VfsTest;
 
-// One that its owner has marked executable, unless told otherwise.
+struct Info : test::VfsTest {
+  Info() { kestro_vfs_set_trust_marks(test::memory_trust_marks()); }
+};
+
+// One that its owner has marked executable in the program, unless told otherwise.
 glue::Ref<KestroVfsInfo> launcher(const std::string& keys, const std::string& name = "run.desktop",
-                                  mode_t mode = 0755) {
-  return vfs_info(test::write_file(name, "[Desktop Entry]\n" + keys, mode));
+                                  bool marked = true) {
+  const std::string filename = test::write_file(name, "[Desktop Entry]\n" + keys);
+  EXPECT_TRUE(!marked || kestro_vfs_mark_executable(filename, nullptr));
+  return vfs_info(filename);
+}
+
+bool is_trusted(const std::string& name) {
+  const auto launcher = kestro_vfs_launcher_read(test::path(name), nullptr);
+  return launcher && kestro_vfs_launcher_is_trusted(*launcher);
 }
 
 // What a started program has written to the file, once it has finished its line.
@@ -65,11 +78,17 @@ TEST_F(Info, RenameNeverOverwrites) {
   EXPECT_STREQ(error.message(), "Only local files may be renamed");
 }
 
-TEST_F(Info, RenamingALauncherChangesOnlyItsName) {
+TEST_F(Info, RenamingATrustedLauncherChangesOnlyTheNameThatItShows) {
   const auto info = launcher("Name=Old\nExec=true\n");
   ASSERT_TRUE(kestro_vfs_info_rename(info.get(), "New", nullptr));
   EXPECT_EQ(test::read_file("run.desktop"), "[Desktop Entry]\nName=New\nExec=true\n");
   EXPECT_STREQ(info->display_name, "New");
+
+  // One that is not trusted shows its file name, which is what changes.
+  const auto stranger = launcher("Name=Old\nExec=true\n", "stranger.desktop", false);
+  ASSERT_TRUE(kestro_vfs_info_rename(stranger.get(), "known.desktop", nullptr));
+  EXPECT_EQ(test::read_file("known.desktop"), "[Desktop Entry]\nName=Old\nExec=true\n");
+  EXPECT_STREQ(stranger->display_name, "known.desktop");
 }
 
 TEST_F(Info, LocalFilesHaveALinkTargetAndFreeSpace) {
@@ -117,36 +136,64 @@ TEST_F(Info, IncompleteLaunchersSayWhatIsMissing) {
   }
 }
 
-TEST_F(Info, OnlyALauncherThatSomeoneTrustedRunsWithoutConsent) {
+TEST_F(Info, OnlyALauncherThatTheUserTrustedAsItIsRunsWithoutConsent) {
   test::start_display();
   const std::string command = "touch " + test::path("ran");
   const std::string keys = "Exec=" + command + "\n";
   const std::string applications = test::home(".local/share/applications/");
-  test::make_folder(applications + "sub");
   test::make_link("linked.desktop",
                   test::write_file(applications + "real.desktop", "[Desktop Entry]\n" + keys));
-  const struct {
-    std::string name;
-    mode_t mode;
-    bool trusted;
-  } cases[] = {
-      {"downloaded.desktop", 0644, false}, {"grouped.desktop", 0654, false},
-      {"marked.desktop", 0744, true},      {applications + "sub/installed.desktop", 0644, true},
-      {".directory", 0644, true},          {"plain.txt", 0644, true},
+  test::write_file(applications + "sub/installed.desktop", "[Desktop Entry]\n" + keys);
+  launcher(keys, "marked.desktop");
+  test::make_link("to-marked.desktop", "marked.desktop");
+  launcher(keys, "downloaded.desktop", false);
+  test::write_file("unpacked.desktop", "[Desktop Entry]\n" + keys, 0755);
+  const std::pair<std::string, bool> cases[] = {{"marked.desktop", true},
+                                                {"linked.desktop", true},
+                                                {applications + "sub/installed.desktop", true},
+                                                {"downloaded.desktop", false},
+                                                {"unpacked.desktop", false}};
+  for (const auto& [name, trusted] : cases) EXPECT_EQ(is_trusted(name), trusted) << name;
+
+  // What the user changes in a launcher here keeps it as trusted as it was.
+  ASSERT_TRUE(kestro_vfs_info_rename(vfs_info("marked.desktop").get(), "Renamed", nullptr));
+  for (const char* name : {"marked.desktop", "downloaded.desktop"}) {
+    const bool trusted = is_trusted(name);
+    ASSERT_TRUE(kestro_vfs_info_set_custom_icon(vfs_info(name).get(), "new-icon", nullptr));
+    EXPECT_EQ(is_trusted(name), trusted) << name;
+  }
+  EXPECT_TRUE(is_trusted("marked.desktop"));
+
+  // The mark is bound to the text, the file and its owner.
+  const std::pair<const char*, std::function<void(const std::string&)>> changes[] = {
+      {"rewritten", [&](const std::string& name) { test::write_file(name, "[Desktop Entry]\nExec=true\n"); }},
+      {"replaced",
+       [&](const std::string& name) {
+         ASSERT_EQ(rename(test::write_file("new", test::read_file(name)).c_str(), name.c_str()), 0);
+       }},
+      {"given away", [&](const std::string& name) { ASSERT_EQ(lchown(name.c_str(), 65534, 65534), 0); }},
   };
-  for (const auto& row : cases)
-    EXPECT_EQ(kestro_vfs_info_is_trusted(launcher(keys, row.name, row.mode).get()), row.trusted) << row.name;
-  EXPECT_TRUE(kestro_vfs_info_is_trusted(vfs_info("linked.desktop").get()));
+  for (const auto& [how, change] : changes) {
+    launcher(keys, "changed.desktop");
+    ASSERT_TRUE(is_trusted("changed.desktop")) << how;
+    change(test::path("changed.desktop"));
+    EXPECT_FALSE(is_trusted("changed.desktop")) << how;
+  }
 
   glue::Error error;
   const auto downloaded = vfs_info("downloaded.desktop");
-  EXPECT_EQ(kestro_vfs_info_get_launcher_command(downloaded.get()), command);
   EXPECT_FALSE(kestro_vfs_info_execute(downloaded.get(), nullptr, {}, nullptr, error.out()));
   EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_PERM));
   EXPECT_FALSE(test::exists("ran"));
-  ASSERT_TRUE(
-      kestro_vfs_info_execute(downloaded.get(), nullptr, {}, nullptr, nullptr, KestroVfsConsent::kGiven));
+
+  // What runs is what was read, whatever the file says by then.
+  const auto read = kestro_vfs_launcher_read(test::path("downloaded.desktop"), nullptr);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(kestro_vfs_launcher_get_command(*read), command);
+  test::write_file("downloaded.desktop", "[Desktop Entry]\nExec=touch " + test::path("other") + "\n");
+  ASSERT_TRUE(kestro_vfs_launcher_run(*read, nullptr, {}, nullptr, nullptr));
   EXPECT_TRUE(test::run_until([] { return test::exists("ran"); }));
+  EXPECT_FALSE(test::exists("other"));
 }
 
 }  // namespace

@@ -9,7 +9,10 @@ namespace {
 
 using test::vfs_info;
 using testing::UnorderedElementsAre;
-using LocalInfo = test::VfsTest;
+
+struct LocalInfo : test::VfsTest {
+  LocalInfo() { kestro_vfs_set_trust_marks(test::memory_trust_marks()); }
+};
 
 // Such as "a.sh application/x-shellscript 755 rwx": link, hidden, readable, writable, executable, lazy.
 std::string summary(const glue::Ref<KestroVfsInfo>& info) {
@@ -76,35 +79,51 @@ TEST_F(LocalInfo, TheRootHasANameAndAMissingFileAnError) {
   EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT));
 }
 
-TEST_F(LocalInfo, LaunchersNameThemselvesUnlessTheyImitateADocument) {
+TEST_F(LocalInfo, TrustedLaunchersNameThemselvesUnlessTheyImitateADocument) {
   const struct {
-    const char *file, *keys, *summary, *icon;
+    const char *file, *keys;
+    bool trusted;
+    const char *summary, *icon;
   } cases[] = {
-      {"a.desktop", "Name=Text Editor\nExec=x\nIcon=pen.png", "Text Editor application/x-desktop 644 rwx",
-       "pen"},
-      {"b.desktop", "Name=B.desktop\nType=Link\nURL=x\nIcon=/a.png",
+      {"a.desktop", "Name=Text Editor\nExec=x\nIcon=pen.png", true,
+       "Text Editor application/x-desktop 644 rwx", "pen"},
+      {"b.desktop", "Name=B.desktop\nType=Link\nURL=x\nIcon=/a.png", true,
        "B.desktop application/x-desktop 644 rwx", "/a.png"},
-      {"c.desktop", "Name=a/b\nExec=x\nIcon=org.example.App", "c.desktop application/x-desktop 644 rwx",
+      {"c.desktop", "Name=a/b\nExec=x\nIcon=org.example.App", true, "c.desktop application/x-desktop 644 rwx",
        "org.example.App"},
-      {"d.desktop", "Name=report.pdf\nExec=x\nIcon=pdf", "d.desktop x-kestro/suspected-malware 644 rw",
+      // Until the user trusts it, a launcher is what its file name says, with the icon of every program.
+      {"a0.desktop", "Name=Holiday photos\nExec=x\nIcon=image-x-generic", false,
+       "a0.desktop application/x-desktop 644 rwx", "application-x-executable"},
+      {"d.desktop", "Name=report.pdf\nExec=x\nIcon=pdf", false, "d.desktop x-kestro/suspected-malware 644 rw",
        nullptr},
-      {"e.desktop", "Name=report.pdf\nIcon=", "report.pdf application/x-desktop 644 rw", nullptr},
+      {"e.desktop", "Name=report.pdf\nIcon=", false, "report.pdf application/x-desktop 644 rw", nullptr},
       // Judged as they are seen: invisible characters go, compatibility forms fold, outer spaces go.
-      {"f.desktop", "Name=Holiday photos.jpg\u200B\nExec=x\nIcon=photo.jpg",
+      {"f.desktop", "Name=Holiday photos.jpg\u200B\nExec=x\nIcon=photo.jpg", true,
        "f.desktop x-kestro/suspected-malware 644 rw", nullptr},
-      {"g.desktop", "Name=Holiday photos\u2024jpg\nExec=x\nIcon=photo.jpg",
+      {"g.desktop", "Name=Holiday photos\u2024jpg\nExec=x\nIcon=photo.jpg", false,
        "g.desktop x-kestro/suspected-malware 644 rw", nullptr},
-      {"h.desktop", "Name=\u202Areport\uFF0Epdf\u00A0\nType=Link\nURL=x",
+      {"h.desktop", "Name=\u202Areport\uFF0Epdf\u00A0\nType=Link\nURL=x", true,
        "h.desktop x-kestro/suspected-malware 644 rw", nullptr},
+      // Letters and full stops of other scripts that pass for Latin ones.
+      {"i0.desktop", "Name=Holiday photos\uA4F8jpg\nExec=x", true,
+       "i0.desktop x-kestro/suspected-malware 644 rw", nullptr},
+      {"i1.desktop", "Name=Holiday photos\u0589jpg\nExec=x", true,
+       "i1.desktop x-kestro/suspected-malware 644 rw", nullptr},
+      {"i2.desktop", "Name=Holiday photos.j\u0440g\nExec=x", true,
+       "i2.desktop x-kestro/suspected-malware 644 rw", nullptr},
+      {"i3.desktop", "Name=\u0422\u0435\u043A\u0441\u0442 \u00B7 Notes\nExec=x", true,
+       "\u0422\u0435\u043A\u0441\u0442 \u00B7 Notes application/x-desktop 644 rwx", nullptr},
       // A name that hides characters is never shown, even when it passes.
-      {"j.desktop", "Name=Notes\u2066\u202Etxt.desktop\nExec=x\nIcon=pen",
+      {"j.desktop", "Name=Notes\u2066\u202Etxt.desktop\nExec=x\nIcon=pen", true,
        "j.desktop application/x-desktop 644 rwx", "pen"},
       // Content alone never makes a launcher.
-      {".directory", "Name=Folder\nExec=x\nIcon=x", ".directory text/plain 644 hrw", nullptr},
+      {".directory", "Name=Folder\nExec=x\nIcon=x", false, ".directory text/plain 644 hrw", nullptr},
   };
   for (const auto& row : cases) {
-    const auto info =
-        vfs_info(test::write_file(row.file, std::string("[Desktop Entry]\n") + row.keys + "\n"));
+    const std::string filename =
+        test::write_file(row.file, std::string("[Desktop Entry]\n") + row.keys + "\n");
+    if (row.trusted) kestro_vfs_launcher_trust(kestro_vfs_launcher_read(filename, nullptr).value());
+    const auto info = vfs_info(filename);
     EXPECT_EQ(summary(info), row.summary);
     EXPECT_STREQ(info->custom_icon, row.icon) << row.file;
   }

@@ -1,6 +1,8 @@
+#include "kestro-vfs/core/kestro-vfs-util.h"
 #include "kestro-vfs/mime/kestro-vfs-preferred-programs.h"
 #include "kestro-vfs/system/kestro-internal-command.h"
 #include "mime-fixture.h"
+#include "support/vfs.h"
 
 namespace {
 
@@ -115,9 +117,10 @@ TEST_F(MimeHandler, OpensFilesAndLinksButNotCircles) {
     return kestro_vfs_mime_handler_default_exec(name.c_str(), nullptr, nullptr, error.out());
   };
   // Their owner trusts them.
+  kestro_vfs_set_trust_marks(test::memory_trust_marks());
   const auto link = [](const char* name, const std::string& target) {
     std::string file = write_entry(name, "Type=Link\nURL=" + target);
-    EXPECT_EQ(chmod(file.c_str(), 0755), 0);
+    EXPECT_TRUE(kestro_vfs_mark_executable(file, nullptr));
     return file;
   };
 

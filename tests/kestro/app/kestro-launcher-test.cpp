@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include "kestro-vfs/core/kestro-vfs-util.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
 #include "kestro/app/kestro-file-launch.h"
 #include "kestro/app/kestro-program.h"
@@ -222,6 +223,14 @@ struct Downloads {
     test::write_file("link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=file://" +
                                          test::path("fetch.desktop") + "\n");
     test::write_file("odd.desktop", "[Desktop Entry]\nExec=true \u202Egpj.exe\\n\\nrm x\n");
+    std::string braille;
+    for (int i = 0; i < 3000; ++i) braille += "\u2800 \u3164";
+    const std::pair<const char*, std::string> padded[] = {
+        {"spaces.desktop", std::string(20000, ' ')},
+        {"braille.desktop", braille},
+        {"long.desktop", " " + std::string(20000, 'x') + " "}};
+    for (const auto& [name, padding] : padded)
+      test::write_file(name, "[Desktop Entry]\nExec=true" + padding + "; touch $HOME/PWNED\n");
     const std::pair<const char*, const char*> disguises[] = {
         {"viewer.desktop", "Holiday photos viewer"},
         {"space.desktop", "Holiday photos.jpg\u200B"},
@@ -254,13 +263,24 @@ TEST_F(UntrustedLauncher, AsksFirstAndDoesWhatTheAnswerSays) {
   EXPECT_THAT(test::await_launches(1), ElementsAre("fetch"));
   EXPECT_EQ(mode_of("fetch.desktop"), 0644u);
 
-  dialogs.expect_button("Mark Executable");
+  // As an archive unpacks it: the execute bit alone is no trust.
+  ASSERT_EQ(chmod("fetch.desktop", 0755), 0);
+  dialogs.expect_button("Trust and Launch");
   open({"fetch.desktop"});
   EXPECT_EQ(test::await_launches(2).back(), "fetch");
-  EXPECT_EQ(mode_of("fetch.desktop"), 0744u);
   open({"fetch.desktop"});
   EXPECT_EQ(test::await_launches(3).back(), "fetch");
   EXPECT_EQ(dialogs.texts().size(), 3u) << "once trusted, it runs without a question";
+
+  // Rewritten, it is another launcher.
+  test::write_file("fetch.desktop", test::recorder_entry("other", "%F"), 0644);
+  dialogs.expect_button("Mark Executable");
+  open({"fetch.desktop"});
+  EXPECT_EQ(test::await_launches(4).back(), "other");
+  EXPECT_EQ(mode_of("fetch.desktop"), 0744u);
+  open({"fetch.desktop"});
+  EXPECT_EQ(test::await_launches(5).back(), "other");
+  EXPECT_EQ(dialogs.texts().size(), 4u);
 }
 
 TEST_F(UntrustedLauncher, ShowsTheCommandOnOneLineAndInItsOrder) {
@@ -270,6 +290,23 @@ TEST_F(UntrustedLauncher, ShowsTheCommandOnOneLineAndInItsOrder) {
   EXPECT_THAT(dialogs.texts()[0], HasSubstr("true \\u202Egpj.exe\\u000A\\u000Arm x"));
 }
 
+TEST_F(UntrustedLauncher, ShowsTheEndOfACommandBeyondBlankSpaceOrGreatLength) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"spaces.desktop", "true [20000 \u00D7 \\u0020] ; touch $HOME/PWNED"},
+      {"braille.desktop", "true [9000 \u00D7 \\u2800 \\u0020 \\u3164] ; touch $HOME/PWNED"},
+      {"long.desktop", "xxx [\u2026 19525 more characters \u2026] xxx"},
+  };
+  for (const auto& [name, shown] : cases) {
+    dialogs.expect_button("Cancel");
+    open({name});
+    ASSERT_FALSE(dialogs.texts().empty());
+    const std::string& text = dialogs.texts().back();
+    EXPECT_THAT(text, HasSubstr(shown)) << name;
+    EXPECT_THAT(text, HasSubstr("; touch $HOME/PWNED")) << name;
+    EXPECT_LT(text.size(), 1000u) << name;
+  }
+}
+
 TEST_F(UntrustedLauncher, AsksWhereverItCanRun) {
   dialogs.expect_button("Cancel");
   open({"link.desktop"});
@@ -277,7 +314,7 @@ TEST_F(UntrustedLauncher, AsksWhereverItCanRun) {
   EXPECT_THAT(dialogs.texts()[0], HasSubstr("file://" + test::path("fetch.desktop")));
 
   // A trusted link that leads to an untrusted launcher does not run it.
-  ASSERT_EQ(chmod("link.desktop", 0755), 0);
+  ASSERT_TRUE(kestro_vfs_mark_executable(test::path("link.desktop"), nullptr));
   dialogs.expect(GTK_RESPONSE_CLOSE);
   open({"link.desktop"});
   ASSERT_TRUE(test::run_until([&] { return dialogs.texts().size() == 2; }));
@@ -292,13 +329,18 @@ TEST_F(UntrustedLauncher, AsksWhereverItCanRun) {
   EXPECT_FALSE(test::exists(test::home(".launches")));
 }
 
-TEST_F(UntrustedLauncher, KeepsItsNameAndIconUnlessItImitatesADocument) {
+TEST_F(UntrustedLauncher, ShowsItsFileNameUntilTrustedAndNeverANameThatImitatesADocument) {
   const auto shown = [](const char* name) {
     const auto launcher = file(name);
+    kestro_file_refresh_info(launcher.get());
     const char* icon = kestro_file_get_info(launcher.get())->custom_icon;
     return glue::format("%s, %s", kestro_file_get_display_name(launcher.get()), icon ? icon : "no icon");
   };
-  EXPECT_EQ(shown("viewer.desktop"), "Holiday photos viewer, photo");
+  EXPECT_EQ(shown("viewer.desktop"), "viewer.desktop, application-x-executable");
+  for (const char* name : {"viewer.desktop", "space.desktop", "leader.desktop"}) {
+    ASSERT_TRUE(kestro_vfs_mark_executable(test::path(name), nullptr));
+  }
+  EXPECT_TRUE(test::run_until([&] { return shown("viewer.desktop") == "Holiday photos viewer, photo"; }));
   EXPECT_EQ(shown("space.desktop"), "space.desktop, no icon");
   EXPECT_EQ(shown("leader.desktop"), "leader.desktop, no icon");
   select({"space.desktop"});

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "kestro/app/kestro-application.h"
+#include "kestro/model/kestro-metafile.h"
 #include "kestro/model/kestro-preferences.h"
 #include "kestro/model/kestro-stock.h"
 #include "libmivo4util/mivo-resource.h"
@@ -27,6 +28,7 @@ class DialogTest : WithoutInstalledApplications, public VfsTest {
   DialogTest() {
     start_display();
     kestro_g_initialize_transformations();
+    kestro_vfs_set_trust_marks(kestro_metafile_trust_marks());
     kestro_stock_init();
     preferences = kestro_preferences_get();
     application_ = kestro_application_get();

@@ -1,6 +1,7 @@
 #include "kestro/dialogs/kestro-properties-dialog.h"
 
 #include "dialog-fixture.h"
+#include "kestro-vfs/core/kestro-vfs-util.h"
 #include "kestro/dialogs/kestro-emblem-chooser.h"
 #include "kestro/dialogs/kestro-size-label.h"
 #include "kestro/window/kestro-throbber.h"
@@ -156,7 +157,9 @@ TEST_F(PropertiesDialog, KeysReloadTheFile) {
 }
 
 TEST_F(PropertiesDialog, ALaunchersIconCanBeChanged) {
-  test::write_file("tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=folder\n");
+  const std::string tool = test::write_file(
+      "tool.desktop", "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\nIcon=folder\n");
+  ASSERT_TRUE(kestro_vfs_mark_executable(tool, nullptr));  // the user's own, which shows its name and icon
   open("tool.desktop");
   const auto click_icon = [this] {
     test::excusing_leaks(

@@ -3,6 +3,7 @@
 #include "kestro-sbr/kestro-sbr-date-renamer.h"
 #include "kestro-sbr/kestro-sbr-number-renamer.h"
 #include "kestro-sbr/kestro-sbr-replace-renamer.h"
+#include "kestro-vfs/core/kestro-vfs-util.h"
 #include "kestro/model/kestro-file-monitor.h"
 #include "renamer-fixture.h"
 #include "support/jpeg.h"
@@ -64,8 +65,11 @@ TEST_F(RenamerModel, ClashesAreFoundWithinAFolderAndEndWithTheirCause) {
 }
 
 TEST_F(RenamerModel, LaunchersGoByTheirShownNameAndMayShareIt) {
-  for (const char* name : {"1.desktop", "2.desktop"})
-    test::write_file(name, "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\n");
+  for (const char* name : {"1.desktop", "2.desktop"}) {
+    const std::string file_name =
+        test::write_file(name, "[Desktop Entry]\nType=Application\nName=Tool\nExec=true\n");
+    ASSERT_TRUE(kestro_vfs_mark_executable(file_name, nullptr));  // the user's own, which show their names
+  }
   add(files({"1.desktop", "2.desktop"}));
   use_regex("x", "y");
   EXPECT_THAT(rows(), ElementsAre("Tool>", "Tool>"));

@@ -1,6 +1,8 @@
 // Real drags with the pointer: between two views, and from a source that plays another program.
 #include "kestro/views/kestro-dnd.h"
 
+#include <sys/stat.h>
+
 #include "kestro/app/kestro-application.h"
 #include "kestro/views/kestro-drop-target.h"
 #include "kestro/views/kestro-link-file.h"
@@ -212,7 +214,16 @@ TEST_P(Dnd, UrlsBecomeLinksAndGarbageNothing) {
 
   EXPECT_TRUE(drop_foreign("_NETSCAPE_URL", "http://example.org/\nDocs"));
   EXPECT_THAT(test::read_file("to/Docs.desktop"), HasSubstr("URL=http://example.org/\n"));
-  EXPECT_TRUE(kestro_vfs_info_is_trusted(test::vfs_info("to/Docs.desktop").get()));
+  struct stat status {};
+  ASSERT_EQ(stat("to/Docs.desktop", &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u) << "another program chose what it opens";
+
+  // A title and a place of the other program's choosing must not make a launcher of a local program.
+  const std::string payload = test::write_file("bin/payload", "#!/bin/sh\ntouch pwned\n", 0755);
+  for (const std::string& url :
+       {"file://" + payload, payload, std::string("trash:///payload"), "FILE://" + payload})
+    EXPECT_FALSE(drop_foreign("_NETSCAPE_URL", url + "\nHoliday photos")) << url;
+  EXPECT_THAT(test::list_folder("to"), ElementsAre("Docs.desktop", "sub"));
 
   test::make_folder("gone");
   target->open("gone");
