@@ -54,7 +54,7 @@ TEST(Dialogs, PropertiesOfALauncherChangeNothingUnlessEdited) {
   Program program;
   await_folder("work");
   program.press("ctrl+a alt+Return");
-  await_window("Probe - Properties");
+  await_window("probe.desktop - Properties");      // a launcher that nobody trusted goes by its file name
   program.press("ctrl+Next ctrl+Next ctrl+Next");  // the launcher's own page
   program.press("Tab Tab Tab Tab Tab Tab Tab Tab Escape");
   ASSERT_TRUE(test::run_until([] { return titles().size() == 1; }));

@@ -1,6 +1,7 @@
 #include "kestro/dialogs/kestro-properties-dialog.h"
 
 #include "dialog-fixture.h"
+#include "kestro-vfs/core/kestro-vfs-launcher.h"
 #include "kestro-vfs/core/kestro-vfs-util.h"
 #include "kestro/dialogs/kestro-emblem-chooser.h"
 #include "kestro/dialogs/kestro-size-label.h"
@@ -89,7 +90,9 @@ TEST_F(PropertiesDialog, TypingReplacesTheStemAndRenamesOnce) {
 // An entry holds fewer characters than a launcher's name may have: what it shows of such a name is no edit.
 TEST_F(PropertiesDialog, ANameLongerThanTheEntryHoldsIsOnlyShown) {
   const std::string content = "[Desktop Entry]\nName=" + std::string(70000, 'n') + "\nExec=run\n";
-  test::write_file("app.desktop", content);
+  // Only a launcher that the user trusts shows its own name.
+  kestro_vfs_launcher_trust(
+      kestro_vfs_launcher_read(test::write_file("app.desktop", content), nullptr).value());
   open("app.desktop");
   EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(entry())));
   test::press_keys("Return Tab");
