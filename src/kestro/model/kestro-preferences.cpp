@@ -103,14 +103,18 @@ const std::vector<GParamSpec*>& settings() {
   return table;
 }
 
-void load_setting(KestroPreferences* self, GParamSpec* setting, const char* stored) {
+// Every store reads the file back, and a notice makes the views that follow the setting apply it anew, so
+// only a value that differs is set.
+void load_setting(KestroPreferences* self, size_t index, const char* stored) {
+  GParamSpec* setting = settings()[index];
   glue::Value value(setting->value_type);
   if (!g_value_transform(glue::Value(G_TYPE_STRING, stored).get(), value.get())) {
     g_warning("Failed to load property \"%s\"", setting->name);
     return;
   }
   const bool out_of_range = g_param_value_validate(setting, value.get());
-  if (!out_of_range) g_object_set_property(G_OBJECT(self), setting->name, value.get());
+  if (!out_of_range && g_param_values_cmp(setting, value.get(), self->state.values[index].get()) != 0)
+    g_object_set_property(G_OBJECT(self), setting->name, value.get());
 }
 
 void load(KestroPreferences* self) {
@@ -126,7 +130,7 @@ void load(KestroPreferences* self) {
   for (size_t i = 0; i < settings().size(); ++i) {
     if (self->state.changed[i]) continue;
     if (const char* stored = mivo_rc_read_entry(rc.get(), g_param_spec_get_nick(settings()[i])))
-      load_setting(self, settings()[i], stored);
+      load_setting(self, i, stored);
   }
   self->state.loading = false;
   g_object_thaw_notify(G_OBJECT(self));

@@ -65,6 +65,26 @@ TEST_F(Preferences, AnEditByHandIsTakenUpAndNotWrittenBack) {
   EXPECT_EQ(test::read_file(rc), "[Configuration]\nShowToolbar=TRUE\n");
 }
 
+// Each store reads the file back, and so does each outside change: a setting that stays the same is not told
+// of, or every view that follows it would lay itself out anew, in the middle of a drag.
+TEST_F(Preferences, AReReadTellsOnlyOfWhatChanged) {
+  test::write_file(rc, "[Configuration]\nShowToolbar=TRUE\n");
+  const auto preferences = kestro_preferences_get();
+  const test::Counter kept(preferences.get(), "notify::show-toolbar");
+  const test::Counter ours(preferences.get(), "notify::last-view");
+  const test::Counter theirs(preferences.get(), "notify::misc-single-click");
+  g_object_set(preferences.get(), "last-view", "KestroDetailsView", nullptr);
+  ASSERT_TRUE(test::run_until([&] { return test::read_file(rc).find("LastView") != std::string::npos; }));
+
+  test::write_file(rc,
+                   "[Configuration]\nShowToolbar=TRUE\nLastView=KestroDetailsView\nMiscSingleClick=TRUE\n");
+  ASSERT_TRUE(test::run_until([&] { return theirs.count > 0; }));
+  test::settle();
+  EXPECT_EQ(kept.count, 0);
+  EXPECT_EQ(ours.count, 1);
+  EXPECT_EQ(theirs.count, 1);
+}
+
 TEST_F(Preferences, AFailedWriteWarnsAndKeepsTheOldFile) {
   test::write_file(rc, "[Configuration]\nShowToolbar=TRUE\n");
   const auto preferences = kestro_preferences_get();

@@ -82,6 +82,10 @@ class Dnd : public test::ViewTest, public testing::WithParamInterface<GType (*)(
     return drop_foreign(type, [&](GdkDragContext*) { return data; });
   }
 
+  static int double_click_distance(GtkWidget* widget) {
+    return glue::get_property<int>(gtk_widget_get_settings(widget), "gtk-double-click-distance");
+  }
+
   static std::string direct_save_uri(GdkDragContext* context) {
     guchar* data = nullptr;
     int length = 0;
@@ -152,7 +156,10 @@ TEST_P(Dnd, ADropOnAProgramRunsItWithTheFiles) {
 
   test::write_file("to/run.desktop", "[Desktop Entry]\nExec=" + test::path("to/run.sh") + " launcher\n");
   ASSERT_TRUE(test::run_until([&] { return target->rows() == 3; }));
-  pick_up(source.child(), source.point_of("from/a"));
+  // Where the first drag began, and as soon, a press would be the second click of a double click, which opens
+  // the file rather than drag it.
+  const GdkPoint first = source.point_of("from/a");
+  pick_up(source.child(), {first.x + double_click_distance(source.child()) + 1, first.y});
   hover(target->point_of("to/run.desktop"));
   EXPECT_THAT(test::message_from([&] { release(); }), HasSubstr("\"run.desktop\""));
   test::settle();
