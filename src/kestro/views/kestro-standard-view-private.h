@@ -38,9 +38,11 @@ struct KestroStandardView {
     // While a file menu is up, its actions are for the files that it was opened for, whatever happens to
     // the child's selection meanwhile; `files` then holds those that still exist.
     std::optional<KestroFileList> pinned;
-    // What the user deletes from this view. Only their going moves the selection to the row before.
-    std::unordered_set<KestroFile*> deleting;
-    KestroFileList deleting_files;  // keeps the keys above alive
+    // What the user deletes from this view. Only their going moves the selection to the row before. A
+    // selection too big to note file by file counts as the user's as a whole.
+    std::unordered_set<KestroFile*> own_deletions;
+    KestroFileList own_deletion_files;  // keeps the keys above alive
+    bool own_deletion_of_all = false;
     // Which files the rows of a small selection show, and those of them that some other program took
     // away a moment ago: one that comes back under another name was renamed, and stays selected.
     std::unordered_map<const KestroFile*, KestroVfsOsIdentity> identities;

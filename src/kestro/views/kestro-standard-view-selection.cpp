@@ -95,7 +95,7 @@ void before_row_deleted(Self* self, GtkTreePath* path) {
   --selection.rows_left;
   KestroFile* file = kestro_list_model_get_deleted_file(self->state.model.get());
   if (!file) return;
-  if (!selection.deleting.contains(file)) {
+  if (!selection.own_deletion_of_all && !selection.own_deletions.contains(file)) {
     note_vanished(self, file);
   } else if (selection.rows_left == 0) {
     selection.row_after_delete = std::max(row_of_path(path) - 1, 0);
@@ -149,14 +149,19 @@ const KestroFileList& selected_files(Self* self) {
 void note_deletion(Self* self, const KestroFileList& files) {
   auto& selection = self->state.selection;
   forget_deletions(self);
-  selection.deleting_files = files;
-  for (const auto& file : files) selection.deleting.insert(file.get());
+  if (files.size() > kFollowedFiles) {
+    selection.own_deletion_of_all = true;
+    return;
+  }
+  selection.own_deletion_files = files;
+  for (const auto& file : files) selection.own_deletions.insert(file.get());
 }
 
 void forget_deletions(Self* self) {
   auto& selection = self->state.selection;
-  selection.deleting.clear();
-  selection.deleting_files.clear();
+  selection.own_deletions.clear();
+  selection.own_deletion_files.clear();
+  selection.own_deletion_of_all = false;
 }
 
 void pin_selection(Self* self) {
