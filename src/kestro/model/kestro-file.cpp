@@ -172,6 +172,23 @@ GType kestro_file_list_get_type() {
   return type;
 }
 
+KestroSharedFileList::KestroSharedFileList(KestroFileList files)
+    : files_(files.empty() ? nullptr : std::make_shared<const KestroFileList>(std::move(files))) {}
+
+const KestroFileList& KestroSharedFileList::files() const {
+  static const KestroFileList kNone;
+  return files_ ? *files_ : kNone;
+}
+
+bool KestroSharedFileList::operator==(const KestroSharedFileList& other) const {
+  return files_ == other.files_ || files() == other.files();
+}
+
+GType kestro_shared_file_list_get_type() {
+  static const GType type = glue::register_boxed<KestroSharedFileList>("KestroSharedFileList");
+  return type;
+}
+
 glue::Ref<KestroFile> kestro_file_get_for_info(KestroVfsInfo* info) {
   if (auto file = glue::retain(cache().find(info->path.get()))) {
     if (!changes_kind(file->state.info.get(), info)) {
