@@ -38,10 +38,10 @@ struct KestroLauncher {
     glue::Ref<KestroFile> current_directory;
     KestroSharedFileList selected_files;
     // What "open" and the menus were last worked out for, one for each selected file in order: a change
-    // of a file's type means a new look. Where each file is in the selection is hashed only once a change
-    // comes, since a selection of a million changes far more often than its files do.
+    // of a file's type means a new look. Where each file is in the selection is sorted out only once a
+    // change comes, since a selection of a million changes far more often than its files do.
     std::vector<KestroLauncherKind> selected_kinds;
-    std::optional<std::unordered_map<const KestroFile*, size_t>> selected_index;
+    std::optional<std::vector<std::pair<const KestroFile*, size_t>>> selected_index;  // by file
     glue::Ref<KestroVfsMimeHandler> open_handler;  // the application that "open" stands for, if any
 
     glue::Ref<GtkIconFactory> icon_factory;  // makes stock ids of the icons of applications and volumes

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "glue/actions.h"
 #include "kestro/app/kestro-launcher-private.h"
 #include "kestro/model/kestro-stock.h"
@@ -173,13 +175,18 @@ static void kestro_launcher_init(KestroLauncher* self) {
     auto& s = self->state;
     if (s.selected_kinds.empty()) return;
     if (!s.selected_index) {
+      // Sorted rather than hashed: that is quicker to build for a million, and needs no memory per file.
       const KestroFileList& selected = s.selected_files;
-      s.selected_index.emplace(selected.size());
-      for (size_t i = 0; i < selected.size(); ++i) s.selected_index->emplace(selected[i].get(), i);
+      auto& index = s.selected_index.emplace();
+      index.reserve(selected.size());
+      for (size_t i = 0; i < selected.size(); ++i) index.emplace_back(selected[i].get(), i);
+      std::ranges::sort(index);
     }
     const auto changed = [&](const auto& file) {
-      const auto found = s.selected_index->find(file.get());
-      return found != s.selected_index->end() &&
+      const auto& index = *s.selected_index;
+      const auto found =
+          std::lower_bound(index.begin(), index.end(), std::pair<const KestroFile*, size_t>(file.get(), 0));
+      return found != index.end() && found->first == file.get() &&
              s.selected_kinds[found->second] != kestro_launcher_kind_of(file.get());
     };
     if (std::any_of(files.begin(), files.end(), changed)) kestro_launcher_update(self);

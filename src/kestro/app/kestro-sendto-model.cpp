@@ -67,7 +67,7 @@ bool takes_types_of(KestroVfsMimeApplication* handler, const KestroFileList& fil
     // As with applications, a name that suggests an accepted type spares reading the file.
     if (accepted.contains(kestro_file_peek_info(file.get())->mime_info.get())) return true;
     KestroVfsMimeInfo* type = reader.type_of(file.get());
-    if (accepted.contains(type)) return true;
+    if (!type || accepted.contains(type)) return true;
     accepted.insert(type);
     const auto kinds = kestro_vfs_mime_database_get_infos_for_info(database.get(), type);
     return std::any_of(kinds.begin(), kinds.end(), [&](const auto& kind) {

@@ -263,7 +263,10 @@ KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files) {
 
 KestroVfsMimeInfo* KestroFileTypeReader::type_of(KestroFile* file) {
   if (!kestro_file_is_lazy(file)) return kestro_file_get_mime_info(file);
-  if (read_ == kMostRead) return file->state.info->mime_info.get();
+  if (read_ == kMostRead) {
+    KestroVfsMimeInfo* guess = file->state.info->mime_info.get();
+    return g_str_equal(kestro_vfs_mime_info_get_name(guess), "application/octet-stream") ? nullptr : guess;
+  }
   ++read_;
   return kestro_file_get_mime_info(file);
 }
@@ -277,7 +280,7 @@ KestroVfsMimeApplicationList kestro_file_list_get_applications(const KestroFileL
     // A name that suggests a type seen before is believed, so that a big selection is not read file by file.
     if (seen.contains(kestro_file_peek_info(file.get())->mime_info.get())) continue;
     KestroVfsMimeInfo* type = types.type_of(file.get());
-    if (!seen.insert(type).second) continue;
+    if (!type || !seen.insert(type).second) continue;
     auto applications = kestro_vfs_mime_database_get_applications(database.get(), type);
     if (seen.size() == 1) {
       common = std::move(applications);

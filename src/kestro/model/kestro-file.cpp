@@ -172,8 +172,24 @@ GType kestro_file_list_get_type() {
   return type;
 }
 
-KestroSharedFileList::KestroSharedFileList(KestroFileList files)
-    : files_(files.empty() ? nullptr : std::make_shared<const KestroFileList>(std::move(files))) {}
+namespace {
+
+// A big list is often the last to hold files that have been deleted.
+constexpr size_t kBigList = 10'000;
+
+}  // namespace
+
+KestroSharedFileList::KestroSharedFileList(KestroFileList files) {
+  if (files.empty()) return;
+  if (files.size() < kBigList) {
+    files_ = std::make_shared<const KestroFileList>(std::move(files));
+    return;
+  }
+  files_.reset(new KestroFileList(std::move(files)), [](const KestroFileList* list) {
+    delete list;
+    kestro_file_hand_back_memory_soon();
+  });
+}
 
 const KestroFileList& KestroSharedFileList::files() const {
   static const KestroFileList kNone;

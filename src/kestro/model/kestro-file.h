@@ -245,8 +245,9 @@ bool kestro_file_emblem_is_automatic(std::string_view name);
 KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files);
 
 // The types of a selection's files, for what its menus offer. The first files asked for are read to learn
-// their types; past those, a file is taken by the type that its record holds (while lazy, from its name), so
-// that a menu for a million selected files does not read a million files.
+// their types; past those, a file is taken by the type that its name suggests, or, if its name suggests
+// none, as one more of the kinds read so far (null). So a menu for a million selected files does not read a
+// million files.
 class KestroFileTypeReader {
  public:
   static constexpr size_t kMostRead = 256;

@@ -381,6 +381,10 @@ int kestro_list_model_get_index(KestroListModel* model, KestroFile* file) {
   return model->state.rows.position_of(file);
 }
 
+bool kestro_list_model_has_file(KestroListModel* model, KestroFile* file) {
+  return model->state.rows.contains(file);
+}
+
 std::vector<glue::Owned<GtkTreePath>> kestro_list_model_get_paths_for_files(KestroListModel* model,
                                                                             const KestroFileList& files) {
   std::vector<int> positions;

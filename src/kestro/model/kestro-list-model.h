@@ -38,6 +38,7 @@ int kestro_list_model_get_num_files(KestroListModel* model);
 // The file of a row, or null; and the row of a file, or -1.
 KestroFile* kestro_list_model_get_nth_file(KestroListModel* model, int index);
 int kestro_list_model_get_index(KestroListModel* model, KestroFile* file);
+bool kestro_list_model_has_file(KestroListModel* model, KestroFile* file);  // quicker than the row
 
 // The paths of the rows that show one of the files, or whose display name matches the glob; last row first.
 std::vector<glue::Owned<GtkTreePath>> kestro_list_model_get_paths_for_files(KestroListModel* model,

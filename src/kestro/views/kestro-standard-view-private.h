@@ -3,7 +3,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "glue/glue.h"
 #include "kestro/model/kestro-icon-factory.h"
@@ -35,10 +34,10 @@ struct KestroStandardView {
     // those out, which costs far less than asking the child for every selected row again.
     // A job deletes a big selection by the thousand rows, so that is taken over only once the rows have
     // stopped going for a while, or when someone needs the files themselves.
-    int deleting = 0;                               // rows being deleted at the moment
-    bool only_deleted = true;                       // no other change since `files` was taken over
-    std::unordered_set<const KestroFile*> deleted;  // selected rows deleted since then
-    gint64 last_deleted = 0;                        // monotonic time
+    int deleting = 0;          // rows being deleted at the moment
+    bool only_deleted = true;  // no other change since `files` was taken over
+    size_t deleted = 0;        // selected rows deleted since then
+    gint64 last_deleted = 0;   // monotonic time
     glue::Source settle;
     std::optional<int> row_after_delete;  // to be selected once the row that is going has gone
     glue::Source catch_up;

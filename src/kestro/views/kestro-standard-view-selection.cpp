@@ -40,18 +40,21 @@ void take_over_selection(Self* self, bool now) {
     return;
   }
   s.selection.stale = false;
+  s.selection.deleted = 0;
   s.selection.catch_up.reset();
   s.selection.settle.reset();
 
   KestroFileList files;
-  const auto deleted = std::exchange(s.selection.deleted, {});
   if (s.selection.pinned) {
     std::ranges::copy_if(*s.selection.pinned, std::back_inserter(files),
                          [](const auto& file) { return !kestro_file_is_destroyed(file.get()); });
   } else if (std::exchange(s.selection.only_deleted, true)) {
-    files.reserve(s.selection.files.size() - std::min(deleted.size(), s.selection.files.size()));
-    std::ranges::copy_if(s.selection.files, std::back_inserter(files),
-                         [&](const auto& file) { return !deleted.contains(file.get()); });
+    // A row is gone already when its deletion is told, so the model tells which files are left.
+    KestroListModel* model = s.model.get();
+    files.reserve(s.selection.files.size() - std::min(s.selection.files.size(), s.selection.deleted));
+    std::ranges::copy_if(s.selection.files, std::back_inserter(files), [model](const auto& file) {
+      return !kestro_file_is_destroyed(file.get()) && kestro_list_model_has_file(model, file.get());
+    });
   } else {
     const std::vector<KestroTreePath> paths = slots(self)->get_selected_items(self);
     files.reserve(paths.size());
@@ -80,7 +83,7 @@ void before_row_deleted(Self* self, GtkTreePath* path) {
   ++selection.holds;
   ++selection.deleting;
   if (!slots(self)->path_is_selected(self, path)) return;
-  if (selection.only_deleted) selection.deleted.insert(file_at(self, path));
+  ++selection.deleted;
   if (selection.rows_left > 0 && --selection.rows_left == 0)
     selection.row_after_delete = std::max(row_of_path(path) - 1, 0);
 }
@@ -208,10 +211,7 @@ void drop_new_files_closure(Self* self) {
 void kestro_standard_view_selection_changed(KestroStandardView* view) {
   standard_view::drop_new_files_closure(view);
   auto& selection = view->state.selection;
-  if (selection.deleting == 0) {
-    selection.only_deleted = false;
-    selection.deleted.clear();
-  }
+  if (selection.deleting == 0) selection.only_deleted = false;
   selection.stale = true;
   standard_view::take_over_selection(view, false);
 }
