@@ -82,10 +82,9 @@ void before_row_deleted(Self* self, GtkTreePath* path) {
   auto& selection = self->state.selection;
   ++selection.holds;
   ++selection.deleting;
-  if (!slots(self)->path_is_selected(self, path)) return;
+  if (selection.rows_left == 0 || !slots(self)->path_is_selected(self, path)) return;
   ++selection.deleted;
-  if (selection.rows_left > 0 && --selection.rows_left == 0)
-    selection.row_after_delete = std::max(row_of_path(path) - 1, 0);
+  if (--selection.rows_left == 0) selection.row_after_delete = std::max(row_of_path(path) - 1, 0);
 }
 
 void after_row_deleted(Self* self) {
