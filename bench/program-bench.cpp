@@ -300,6 +300,42 @@ TEST_F(WholeProgram, PastesAndDeletesManyFiles) {
                        deleting_wait * 1000, 100, "ms");
 }
 
+// A million files selected at once and trashed: the selection must not cost the window its answers, and
+// what the files held must go with them.
+TEST_F(WholeProgram, SelectsAndTrashesAMillionFiles) {
+  const std::string empty = test::make_folder("empty");
+  const Start bare = best_view_start("KestroIconView", empty, 1);
+
+  const std::string folder = bench::folder_with_files("million", kHugeFolder);
+  const bench::Timing listing = bench::time_tool("`ls -l`", {"ls", "-l", folder}, {}, 1);
+  e2e::Program program({folder});
+  const e2e::Window window = e2e::await_folder("million");
+  await_rest(program);
+
+  const auto pressed = Clock::now();
+  test::press_keys("ctrl+a");
+  const double selecting = since(pressed, await_rest(program));
+  bench::report({"icon view, 1,000,000 files: select all", selecting}, listing, 0.1);
+
+  // Reading the first name is enough to tell, and costs nothing next to counting a million.
+  const auto emptied = [&] {
+    const auto directory = glue::own(g_dir_open(folder.c_str(), 0, nullptr));
+    return directory && !g_dir_read_name(directory.get());
+  };
+  Pinger trashing(window);
+  double trashing_wait = 0;
+  test::press_keys("Delete");
+  await_rest(program, [&] {
+    if (!emptied()) return false;
+    trashing_wait = trashing.stop();
+    return true;
+  });
+  bench::report_amount("trash 1,000,000 selected files: longest wait for an answer to a ping",
+                       trashing_wait * 1000, 100, "ms");
+  bench::report_against("1,000,000 files trashed: resident memory", resident_megabytes(program.pid()),
+                        "the same window on an empty folder", bare.megabytes, 1.1, "MB");
+}
+
 TEST_F(WholeProgram, StopsGrowingOverFolderChangesAndWindows) {
   constexpr int kFolderChanges = 200;
   constexpr int kChangesPerWindow = 4;  // 50 windows

@@ -82,6 +82,13 @@ void report(const Timing& ours, const Timing& reference, double target) {
          verdict(ratio, target));
 }
 
+void report_against(const std::string& what, double amount, const std::string& reference,
+                    double reference_amount, double target, const char* unit) {
+  const double ratio = amount / reference_amount;
+  printf("| %s | %.1f %s | %s: %.1f %s | %.2f | %g | %s |\n", what.c_str(), amount, unit, reference.c_str(),
+         reference_amount, unit, ratio, target, verdict(ratio, target));
+}
+
 void report_amount(const std::string& what, double amount, double limit, const char* unit) {
   printf("| %s | %.1f %s | | | %g %s | %s |\n", what.c_str(), amount, unit, limit, unit,
          verdict(amount, limit));

@@ -34,6 +34,10 @@ Timing time_ls(const std::string& folder);
 // Prints a row that compares our time with the reference's; the target is the largest ratio wanted.
 void report(const Timing& ours, const Timing& reference, double target);
 
+// The same for an amount other than a time, such as memory, against the same amount measured otherwise.
+void report_against(const std::string& what, double amount, const std::string& reference,
+                    double reference_amount, double target, const char* unit);
+
 // Prints a row for an amount that has a fixed limit, such as memory.
 void report_amount(const std::string& what, double amount, double limit, const char* unit);
 

@@ -63,7 +63,8 @@ struct Pair {
 struct KestroVfsTransferJob {
   KestroVfsInteractiveJob parent;
   struct State {
-    std::vector<Pair> pairs;
+    KestroVfsPathList sources;
+    KestroVfsPathList targets;
     bool move = false;
   } state;
 };
@@ -572,10 +573,37 @@ class Transfer {
 
 }  // namespace
 
+namespace {
+
+// A source given twice is done once: a second move would find it gone, a second copy its own copy. The
+// targets that each source has been given so far, hashed, for a paste can name many thousands; this runs
+// on the job's thread, as hashing a million names would hold up the window.
+std::vector<Pair> pair_up(KestroVfsPathList sources, KestroVfsPathList targets, bool move) {
+  std::vector<Pair> pairs;
+  pairs.reserve(sources.size());
+  std::unordered_map<Path, std::vector<KestroVfsPath*>, KestroVfsPathHash, KestroVfsPathEqual> given;
+  for (size_t i = 0; i < sources.size(); ++i) {
+    Path& source = sources[i];
+    Path& target = targets[i];
+    if (move && kestro_vfs_path_equal(source.get(), target.get())) continue;
+    std::vector<KestroVfsPath*>& earlier_targets = given[source];
+    const bool repeated =
+        move ? !earlier_targets.empty() : std::ranges::any_of(earlier_targets, [&](KestroVfsPath* earlier) {
+          return kestro_vfs_path_equal(earlier, target.get());
+        });
+    if (repeated) continue;
+    earlier_targets.push_back(target.get());
+    pairs.push_back({{std::move(source)}, std::move(target)});
+  }
+  return pairs;
+}
+
+}  // namespace
+
 static void kestro_vfs_transfer_job_class_init(KestroVfsTransferJobClass* klass) {
   klass->execute = [](KestroVfsJob* job) {
     auto& s = KESTRO_VFS_TRANSFER_JOB(job)->state;
-    Transfer(job, s.move).run(std::move(s.pairs));
+    Transfer(job, s.move).run(pair_up(std::exchange(s.sources, {}), std::exchange(s.targets, {}), s.move));
   };
 }
 
@@ -586,27 +614,17 @@ glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new(const KestroVfsPathList& sou
                                                     GError** error) {
   g_return_val_if_fail(source_path_list.size() == target_path_list.size(), nullptr);
 
-  auto job = glue::adopt(glue::create<KestroVfsJob>(KESTRO_VFS_TYPE_TRANSFER_JOB));
-  auto& s = KESTRO_VFS_TRANSFER_JOB(job.get())->state;
-  s.move = move;
-  // A source given twice is done once: a second move would find it gone, a second copy its own copy. The
-  // targets that each source has been given so far, hashed, for a paste can name many thousands.
-  std::unordered_map<Path, std::vector<KestroVfsPath*>, KestroVfsPathHash, KestroVfsPathEqual> given;
   for (size_t i = 0; i < source_path_list.size(); ++i) {
-    const Path& source = source_path_list[i];
-    const Path& target = target_path_list[i];
-    if (kestro_vfs_path_is_root(source.get()) || kestro_vfs_path_is_root(target.get())) {
+    if (kestro_vfs_path_is_root(source_path_list[i].get()) ||
+        kestro_vfs_path_is_root(target_path_list[i].get())) {
       _kestro_vfs_set_g_error_not_supported(error);
       return nullptr;
     }
-    if (move && kestro_vfs_path_equal(source.get(), target.get())) continue;
-    std::vector<KestroVfsPath*>& targets = given[source];
-    const bool repeated = move ? !targets.empty() : std::ranges::any_of(targets, [&](KestroVfsPath* earlier) {
-      return kestro_vfs_path_equal(earlier, target.get());
-    });
-    if (repeated) continue;
-    targets.push_back(target.get());
-    s.pairs.push_back({{source}, target});
   }
+  auto job = glue::adopt(glue::create<KestroVfsJob>(KESTRO_VFS_TYPE_TRANSFER_JOB));
+  auto& s = KESTRO_VFS_TRANSFER_JOB(job.get())->state;
+  s.move = move;
+  s.sources = source_path_list;
+  s.targets = target_path_list;
   return job;
 }

@@ -221,7 +221,8 @@ KestroLauncherKind kestro_launcher_kind_of(const KestroFile* file) {
 
 void kestro_launcher_update(KestroLauncher* self) {
   auto& s = self->state;
-  s.selected_kinds.clear();
+  s.selected_kinds = {};  // not clear(), which would keep the room of a million
+  s.selected_index.reset();
   if (!s.ui_manager) return;
   s.generated.reset(s.ui_manager.get(), s.action_group.get());
   s.open_handler.reset();
@@ -235,6 +236,6 @@ void kestro_launcher_update(KestroLauncher* self) {
     update_for_directories(self, static_cast<int>(directories));
 
   if (!s.sendto_update) s.sendto_update = glue::idle(G_PRIORITY_LOW, [self] { update_sendto(self); });
-  for (const auto& file : s.selected_files)
-    s.selected_kinds.emplace(file.get(), kestro_launcher_kind_of(file.get()));
+  s.selected_kinds.reserve(s.selected_files.size());
+  for (const auto& file : s.selected_files) s.selected_kinds.push_back(kestro_launcher_kind_of(file.get()));
 }

@@ -151,7 +151,7 @@ void kestro_launcher_open_with(KestroLauncher* self, KestroVfsMimeHandler* handl
 
 void kestro_launcher_open_with_other(KestroLauncher* self) {
   if (self->state.selected_files.empty()) return;
-  const auto file = self->state.selected_files.front();
+  const auto file = self->state.selected_files.files().front();
   kestro_show_chooser_dialog(parent_of(self).get(), file.get(), true);
 }
 

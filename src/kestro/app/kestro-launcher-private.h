@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "glue/glue.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
@@ -37,9 +39,12 @@ struct KestroLauncher {
     glue::Connection widget_destroyed;
 
     glue::Ref<KestroFile> current_directory;
-    KestroFileList selected_files;
-    // What "open" and the menus were last worked out for: a change of a file's type means a new look.
-    std::unordered_map<const KestroFile*, KestroLauncherKind> selected_kinds;
+    KestroSharedFileList selected_files;
+    // What "open" and the menus were last worked out for, one for each selected file in order: a change
+    // of a file's type means a new look. Where each file is in the selection is sorted out only once a
+    // change comes, since a selection of a million changes far more often than its files do.
+    std::vector<KestroLauncherKind> selected_kinds;
+    std::optional<std::vector<std::pair<const KestroFile*, size_t>>> selected_index;  // by file
     glue::Ref<KestroVfsMimeHandler> open_handler;  // the application that "open" stands for, if any
 
     glue::Ref<GtkIconFactory> icon_factory;  // makes stock ids of the icons of applications and volumes

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "glue/actions.h"
 #include "kestro/app/kestro-launcher-private.h"
 #include "kestro/model/kestro-stock.h"
@@ -84,11 +86,11 @@ void set_current_directory(KestroLauncher* self, KestroFile* directory) {
   g_object_notify(G_OBJECT(self), "current-directory");
 }
 
-const KestroFileList& get_selected_files(KestroLauncher* self) {
+const KestroSharedFileList& get_selected_files(KestroLauncher* self) {
   return self->state.selected_files;
 }
 
-void set_selected_files(KestroLauncher* self, const KestroFileList& files) {
+void set_selected_files(KestroLauncher* self, const KestroSharedFileList& files) {
   if (self->state.selected_files == files) return;
   self->state.selected_files = files;
   kestro_launcher_update(self);
@@ -118,10 +120,10 @@ void navigator_init(KestroNavigatorIface* iface) {
 }
 
 void component_init(KestroComponentIface* iface) {
-  iface->get_selected_files = [](KestroComponent* self) -> const KestroFileList& {
+  iface->get_selected_files = [](KestroComponent* self) -> const KestroSharedFileList& {
     return get_selected_files(KESTRO_LAUNCHER(self));
   };
-  iface->set_selected_files = [](KestroComponent* self, const KestroFileList& files) {
+  iface->set_selected_files = [](KestroComponent* self, const KestroSharedFileList& files) {
     set_selected_files(KESTRO_LAUNCHER(self), files);
   };
   iface->get_ui_manager = [](KestroComponent* self) { return get_ui_manager(KESTRO_LAUNCHER(self)); };
@@ -136,8 +138,9 @@ void dispose(GObject* object) {
   set_current_directory(self, nullptr);
   set_ui_manager(self, nullptr);
   kestro_launcher_set_widget(self, nullptr);
-  s.selected_files.clear();
+  s.selected_files = {};
   s.selected_kinds.clear();
+  s.selected_index.reset();
   s.files_changed.reset();
   s.defaults_changed.reset();
   if (const auto icons = std::exchange(s.icon_factory, nullptr)) gtk_icon_factory_remove_default(icons.get());
@@ -169,10 +172,22 @@ static void kestro_launcher_init(KestroLauncher* self) {
   const auto update = [self] { kestro_launcher_update(self); };
   s.file_monitor = kestro_file_monitor_get_default();
   s.files_changed = glue::connect(s.file_monitor.get(), "files-changed", [self](const KestroFileList& files) {
-    const auto& kinds = self->state.selected_kinds;
+    auto& s = self->state;
+    if (s.selected_kinds.empty()) return;
+    if (!s.selected_index) {
+      // Sorted rather than hashed: that is quicker to build for a million, and needs no memory per file.
+      const KestroFileList& selected = s.selected_files;
+      auto& index = s.selected_index.emplace();
+      index.reserve(selected.size());
+      for (size_t i = 0; i < selected.size(); ++i) index.emplace_back(selected[i].get(), i);
+      std::ranges::sort(index);
+    }
     const auto changed = [&](const auto& file) {
-      const auto kind = kinds.find(file.get());
-      return kind != kinds.end() && kind->second != kestro_launcher_kind_of(file.get());
+      const auto& index = *s.selected_index;
+      const auto found =
+          std::lower_bound(index.begin(), index.end(), std::pair<const KestroFile*, size_t>(file.get(), 0));
+      return found != index.end() && found->first == file.get() &&
+             s.selected_kinds[found->second] != kestro_launcher_kind_of(file.get());
     };
     if (std::any_of(files.begin(), files.end(), changed)) kestro_launcher_update(self);
   });

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "glue/glue.h"
+#include "kestro-vfs/mime/kestro-vfs-mime-database.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-handler.h"
 #include "kestro-vfs/system/extra-resource.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
@@ -59,13 +60,18 @@ bool takes_types_of(KestroVfsMimeApplication* handler, const KestroFileList& fil
   const std::vector<std::string>& types = kestro_vfs_mime_application_get_mime_types(handler);
   if (types.empty()) return true;
 
+  const auto database = kestro_vfs_mime_database_get_default();
   std::unordered_set<const KestroVfsMimeInfo*> accepted;
+  KestroFileTypeReader reader;
   return std::all_of(files.begin(), files.end(), [&](const auto& file) {
     // As with applications, a name that suggests an accepted type spares reading the file.
     if (accepted.contains(kestro_file_peek_info(file.get())->mime_info.get())) return true;
-    accepted.insert(kestro_file_get_mime_info(file.get()));
-    return std::any_of(types.begin(), types.end(), [&](const std::string& type) {
-      return kestrox_file_info_has_mime_type(KESTROX_FILE_INFO(file.get()), type.c_str());
+    KestroVfsMimeInfo* type = reader.type_of(file.get());
+    if (!type || accepted.contains(type)) return true;
+    accepted.insert(type);
+    const auto kinds = kestro_vfs_mime_database_get_infos_for_info(database.get(), type);
+    return std::any_of(kinds.begin(), kinds.end(), [&](const auto& kind) {
+      return std::find(types.begin(), types.end(), kestro_vfs_mime_info_get_name(kind.get())) != types.end();
     });
   });
 }

@@ -1,6 +1,16 @@
 #include "kestro/model/kestro-file-cache.h"
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <bit>
+
+#include "glue/source.h"
+
+void kestro_file_hand_back_memory_soon() {
+  static auto& hand_back = *new glue::Source;  // never destroyed, like the cache
+  if (!hand_back) hand_back = glue::idle(G_PRIORITY_LOW, [] { malloc_trim(0); });
+}
 
 KestroFileCache& KestroFileCache::instance() {
   // Never destroyed: files may outlive static destructors.
@@ -38,6 +48,13 @@ void KestroFileCache::erase(const KestroFile* file) {
   }
   slots_[hole] = {};
   --count_;
+  // Once a folder of a million files has gone, its table would otherwise stay for good.
+  if (slots_.size() > kFewestSlots && count_ < slots_.size() / 8) {
+    for (const Slot& entry :
+         std::exchange(slots_, std::vector<Slot>(std::max(kFewestSlots, std::bit_ceil(4 * count_)))))
+      if (entry.file) place(entry);
+    kestro_file_hand_back_memory_soon();
+  }
 }
 
 void KestroFileCache::reserve(size_t count) {

@@ -8,6 +8,10 @@
 
 #include "kestro/model/kestro-file.h"
 
+// The heap that held a million files' records stays the process's after they have gone, until it is handed
+// back: this does so once the main loop has nothing else to do, so that freeing goes on undisturbed.
+void kestro_file_hand_back_memory_soon();
+
 class KestroFileCache {
  public:
   static KestroFileCache& instance();
@@ -19,6 +23,7 @@ class KestroFileCache {
   void erase(const KestroFile* file);
 
   void reserve(size_t count);
+  size_t slot_count() const { return slots_.size(); }
 
   // Announces a lookup, so that its memory is fetched while other work goes on.
   void prefetch(const KestroVfsPath* path) const { __builtin_prefetch(&slots_[home_of(path->hash)]); }
@@ -33,6 +38,7 @@ class KestroFileCache {
   size_t wrap(size_t index) const { return index & (slots_.size() - 1); }
   void place(const Slot& entry);
 
-  std::vector<Slot> slots_ = std::vector<Slot>(256);  // a power of two, never more than 3/4 full
+  static constexpr size_t kFewestSlots = 256;
+  std::vector<Slot> slots_ = std::vector<Slot>(kFewestSlots);  // a power of two, never more than 3/4 full
   size_t count_ = 0;
 };

@@ -261,15 +261,26 @@ KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files) {
   return paths;
 }
 
+KestroVfsMimeInfo* KestroFileTypeReader::type_of(KestroFile* file) {
+  if (!kestro_file_is_lazy(file)) return kestro_file_get_mime_info(file);
+  if (read_ == kMostRead) {
+    KestroVfsMimeInfo* guess = file->state.info->mime_info.get();
+    return g_str_equal(kestro_vfs_mime_info_get_name(guess), "application/octet-stream") ? nullptr : guess;
+  }
+  ++read_;
+  return kestro_file_get_mime_info(file);
+}
+
 KestroVfsMimeApplicationList kestro_file_list_get_applications(const KestroFileList& files) {
   const auto database = kestro_vfs_mime_database_get_default();
   KestroVfsMimeApplicationList common;
   std::unordered_set<KestroVfsMimeInfo*> seen;
+  KestroFileTypeReader types;
   for (const auto& file : files) {
     // A name that suggests a type seen before is believed, so that a big selection is not read file by file.
     if (seen.contains(kestro_file_peek_info(file.get())->mime_info.get())) continue;
-    KestroVfsMimeInfo* type = kestro_file_get_mime_info(file.get());
-    if (!seen.insert(type).second) continue;
+    KestroVfsMimeInfo* type = types.type_of(file.get());
+    if (!type || !seen.insert(type).second) continue;
     auto applications = kestro_vfs_mime_database_get_applications(database.get(), type);
     if (seen.size() == 1) {
       common = std::move(applications);

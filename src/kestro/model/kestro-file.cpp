@@ -172,6 +172,39 @@ GType kestro_file_list_get_type() {
   return type;
 }
 
+namespace {
+
+// A big list is often the last to hold files that have been deleted.
+constexpr size_t kBigList = 10'000;
+
+}  // namespace
+
+KestroSharedFileList::KestroSharedFileList(KestroFileList files) {
+  if (files.empty()) return;
+  if (files.size() < kBigList) {
+    files_ = std::make_shared<const KestroFileList>(std::move(files));
+    return;
+  }
+  files_.reset(new KestroFileList(std::move(files)), [](const KestroFileList* list) {
+    delete list;
+    kestro_file_hand_back_memory_soon();
+  });
+}
+
+const KestroFileList& KestroSharedFileList::files() const {
+  static const KestroFileList kNone;
+  return files_ ? *files_ : kNone;
+}
+
+bool KestroSharedFileList::operator==(const KestroSharedFileList& other) const {
+  return files_ == other.files_ || files() == other.files();
+}
+
+GType kestro_shared_file_list_get_type() {
+  static const GType type = glue::register_boxed<KestroSharedFileList>("KestroSharedFileList");
+  return type;
+}
+
 glue::Ref<KestroFile> kestro_file_get_for_info(KestroVfsInfo* info) {
   if (auto file = glue::retain(cache().find(info->path.get()))) {
     if (!changes_kind(file->state.info.get(), info)) {

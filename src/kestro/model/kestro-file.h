@@ -9,6 +9,7 @@
 #pragma once
 
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,31 @@ using KestroFileList = std::vector<glue::Ref<KestroFile>>;
 // The boxed type of a KestroFileList, for properties.
 #define KESTRO_TYPE_FILE_LIST (kestro_file_list_get_type())
 GType kestro_file_list_get_type();
+
+// A list of files that does not change once made, and that every copy shares: a selection of a million
+// files passes from the view to each part of the window without a million references being taken.
+class KestroSharedFileList {
+ public:
+  KestroSharedFileList() = default;
+  explicit KestroSharedFileList(KestroFileList files);
+
+  const KestroFileList& files() const;
+  operator const KestroFileList&() const { return files(); }  // NOLINT(google-explicit-constructor)
+  auto begin() const { return files().begin(); }
+  auto end() const { return files().end(); }
+  size_t size() const { return files().size(); }
+  bool empty() const { return files().empty(); }
+
+  // The same list, or one with the same files in the same order.
+  bool operator==(const KestroSharedFileList& other) const;
+
+ private:
+  std::shared_ptr<const KestroFileList> files_;
+};
+
+// The boxed type of a KestroSharedFileList: a copy is another share.
+#define KESTRO_TYPE_SHARED_FILE_LIST (kestro_shared_file_list_get_type())
+GType kestro_shared_file_list_get_type();
 
 enum KestroFileIconState {
   KESTRO_FILE_ICON_STATE_DEFAULT,
@@ -216,6 +242,19 @@ bool kestro_file_emblem_is_automatic(std::string_view name);
 // Lists
 
 KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files);
+
+// The types of a selection's files, for what its menus offer. The first files asked for are read to learn
+// their types; past those, a file is taken by the type that its name suggests, or, if its name suggests
+// none, as one more of the kinds read so far (null). So a menu for a million selected files does not read a
+// million files.
+class KestroFileTypeReader {
+ public:
+  static constexpr size_t kMostRead = 256;
+  KestroVfsMimeInfo* type_of(KestroFile* file);
+
+ private:
+  size_t read_ = 0;
+};
 
 // The applications that can open every one of the files.
 std::vector<glue::Ref<KestroVfsMimeApplication>> kestro_file_list_get_applications(

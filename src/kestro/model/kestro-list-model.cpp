@@ -387,6 +387,10 @@ KestroFile* kestro_list_model_get_deleted_file(KestroListModel* model) {
   return model->state.deleted;
 }
 
+bool kestro_list_model_has_file(KestroListModel* model, KestroFile* file) {
+  return model->state.rows.contains(file);
+}
+
 std::vector<glue::Owned<GtkTreePath>> kestro_list_model_get_paths_for_files(KestroListModel* model,
                                                                             const KestroFileList& files) {
   std::vector<int> positions;

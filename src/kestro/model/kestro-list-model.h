@@ -38,6 +38,7 @@ int kestro_list_model_get_num_files(KestroListModel* model);
 // The file of a row, or null; and the row of a file, or -1.
 KestroFile* kestro_list_model_get_nth_file(KestroListModel* model, int index);
 int kestro_list_model_get_index(KestroListModel* model, KestroFile* file);
+bool kestro_list_model_has_file(KestroListModel* model, KestroFile* file);  // quicker than the row
 
 // While "row-deleted" is emitted, the file whose row has gone; null otherwise.
 KestroFile* kestro_list_model_get_deleted_file(KestroListModel* model);

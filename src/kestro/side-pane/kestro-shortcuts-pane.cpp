@@ -13,7 +13,7 @@ struct KestroShortcutsPane {
   GtkScrolledWindow parent;
   struct State {
     glue::Ref<KestroFile> current_directory;
-    KestroFileList selected_files;
+    KestroSharedFileList selected_files;
     glue::Ref<KestroShortcutsModel> model;
     glue::Ref<GtkActionGroup> actions;
     GtkAction* send_to = nullptr;
@@ -78,10 +78,10 @@ void bookmark_selected_folders(Pane* self) {
 }
 
 void component_init(KestroComponentIface* iface) {
-  iface->get_selected_files = [](KestroComponent* component) -> const KestroFileList& {
+  iface->get_selected_files = [](KestroComponent* component) -> const KestroSharedFileList& {
     return KESTRO_SHORTCUTS_PANE(component)->state.selected_files;
   };
-  iface->set_selected_files = [](KestroComponent* component, const KestroFileList& files) {
+  iface->set_selected_files = [](KestroComponent* component, const KestroSharedFileList& files) {
     KESTRO_SHORTCUTS_PANE(component)->state.selected_files = files;
     update_send_to(KESTRO_SHORTCUTS_PANE(component));
     g_object_notify(G_OBJECT(component), "selected-files");

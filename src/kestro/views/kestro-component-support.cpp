@@ -3,11 +3,11 @@
 #include "glue/error.h"
 
 void kestro_component_init_passive_slots(KestroComponentIface* iface) {
-  iface->get_selected_files = [](KestroComponent*) -> const KestroFileList& {
-    static const KestroFileList kNone;
+  iface->get_selected_files = [](KestroComponent*) -> const KestroSharedFileList& {
+    static const KestroSharedFileList kNone;
     return kNone;
   };
-  iface->set_selected_files = [](KestroComponent*, const KestroFileList&) {};
+  iface->set_selected_files = [](KestroComponent*, const KestroSharedFileList&) {};
   iface->get_ui_manager = [](KestroComponent*) -> GtkUIManager* { return nullptr; };
   iface->set_ui_manager = [](KestroComponent*, GtkUIManager*) {};
 }

@@ -20,8 +20,11 @@ template <typename Self>
 std::vector<glue::Property<Self>> kestro_component_properties() {
   return {kestro_navigator_property<Self>(),
           {"selected-files",
-           [](Self* self) { return kestro_component_get_selected_files(KESTRO_COMPONENT(self)); },
-           [](Self* self, const KestroFileList& files) {
+           [](Self* self) -> const KestroSharedFileList& {
+             return glue::interface_of<KestroComponentIface>(self, KESTRO_TYPE_COMPONENT)
+                 ->get_selected_files(KESTRO_COMPONENT(self));
+           },
+           [](Self* self, const KestroSharedFileList& files) {
              kestro_component_set_selected_files(KESTRO_COMPONENT(self), files);
            }},
           {"ui-manager", [](Self* self) { return kestro_component_get_ui_manager(KESTRO_COMPONENT(self)); },

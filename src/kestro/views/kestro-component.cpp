@@ -13,9 +13,9 @@ KestroComponentIface* slots(KestroComponent* component) {
 }  // namespace
 
 static void kestro_component_default_init(KestroComponentIface* iface) {
-  g_object_interface_install_property(
-      iface, g_param_spec_boxed("selected-files", "selected-files", "selected-files", KESTRO_TYPE_FILE_LIST,
-                                glue::kReadWrite));
+  g_object_interface_install_property(iface,
+                                      g_param_spec_boxed("selected-files", "selected-files", "selected-files",
+                                                         KESTRO_TYPE_SHARED_FILE_LIST, glue::kReadWrite));
   g_object_interface_install_property(iface, g_param_spec_object("ui-manager", "ui-manager", "ui-manager",
                                                                  GTK_TYPE_UI_MANAGER, glue::kReadWrite));
 }
@@ -24,8 +24,12 @@ const KestroFileList& kestro_component_get_selected_files(KestroComponent* compo
   return slots(component)->get_selected_files(component);
 }
 
-void kestro_component_set_selected_files(KestroComponent* component, const KestroFileList& files) {
+void kestro_component_set_selected_files(KestroComponent* component, const KestroSharedFileList& files) {
   slots(component)->set_selected_files(component, files);
+}
+
+void kestro_component_set_selected_files(KestroComponent* component, KestroFileList files) {
+  kestro_component_set_selected_files(component, KestroSharedFileList(std::move(files)));
 }
 
 GtkUIManager* kestro_component_get_ui_manager(KestroComponent* component) {

@@ -29,10 +29,19 @@ struct KestroStandardView {
   };
 
   struct Selection {
-    KestroFileList files;
-    bool stale = false;                   // the child's selection has changed since `files` was taken from it
-    int holds = 0;                        // while positive, changes are only noted
-    size_t rows_left = 0;                 // how many selected rows have not been deleted since
+    KestroSharedFileList files;
+    bool stale = false;    // the child's selection has changed since `files` was taken from it
+    int holds = 0;         // while positive, changes are only noted
+    size_t rows_left = 0;  // how many selected rows have not been deleted since
+    // While the child's selection changes only by losing deleted rows, `files` is taken over by leaving
+    // those out, which costs far less than asking the child for every selected row again.
+    // A job deletes a big selection by the thousand rows, so that is taken over only once the rows have
+    // stopped going for a while, or when someone needs the files themselves.
+    int deleting = 0;          // rows being deleted at the moment
+    bool only_deleted = true;  // no other change since `files` was taken over
+    size_t deleted = 0;        // selected rows deleted since then
+    gint64 last_deleted = 0;   // monotonic time
+    glue::Source settle;
     std::optional<int> row_after_delete;  // to be selected once the row that is going has gone
     glue::Source catch_up;
     // While a file menu is up, its actions are for the files that it was opened for, whatever happens to
@@ -207,7 +216,10 @@ class SelectionBatch {
 };
 
 void watch_rows(KestroStandardView* self);
-const KestroFileList& selected_files(KestroStandardView* self);
+const KestroSharedFileList& selected_files(KestroStandardView* self);
+// The same, except that while selected rows keep going, it may still hold some of them.
+const KestroSharedFileList& settling_selected_files(KestroStandardView* self);
+bool selection_is_settling(KestroStandardView* self);
 // For the time of a file menu. Unpinning takes the child's selection over again.
 void pin_selection(KestroStandardView* self);
 // The user is deleting these files from this view.

@@ -53,23 +53,58 @@ void note_vanished(Self* self, KestroFile* file) {
   });
 }
 
-void take_over_selection(Self* self) {
+// Below this many files, taking the selection over costs less than keeping it stale.
+constexpr size_t kSettlingSelection = 10'000;
+// Far longer than the gaps between the batches of rows that a job deletes.
+constexpr gint64 kSettleMicroseconds = 1'000'000;
+
+void take_over_selection(Self* self, bool now = true);
+
+void settle(Self* self) {
+  auto& selection = self->state.selection;
+  const gint64 quiet = g_get_monotonic_time() - selection.last_deleted;
+  if (quiet < kSettleMicroseconds) {
+    selection.settle =
+        glue::timeout(G_PRIORITY_DEFAULT, static_cast<guint>((kSettleMicroseconds - quiet) / 1000) + 1,
+                      [self] { settle(self); });
+    return;
+  }
+  take_over_selection(self);
+}
+
+void take_over_selection(Self* self, bool now) {
   auto& s = self->state;
   if (!s.selection.stale || s.selection.holds > 0 || s.destroyed || !s.child) return;
+  if (!now && s.selection.only_deleted && !s.selection.pinned &&
+      s.selection.files.size() >= kSettlingSelection) {
+    s.selection.last_deleted = g_get_monotonic_time();
+    s.selection.catch_up.reset();
+    if (!s.selection.settle) settle(self);
+    return;
+  }
   s.selection.stale = false;
+  s.selection.deleted = 0;
   s.selection.catch_up.reset();
+  s.selection.settle.reset();
 
   KestroFileList files;
   if (s.selection.pinned) {
     std::ranges::copy_if(*s.selection.pinned, std::back_inserter(files),
                          [](const auto& file) { return !kestro_file_is_destroyed(file.get()); });
+  } else if (std::exchange(s.selection.only_deleted, true)) {
+    // A row is gone already when its deletion is told, so the model tells which files are left.
+    KestroListModel* model = s.model.get();
+    files.reserve(s.selection.files.size() - std::min(s.selection.files.size(), s.selection.deleted));
+    std::ranges::copy_if(s.selection.files, std::back_inserter(files), [model](const auto& file) {
+      return !kestro_file_is_destroyed(file.get()) && kestro_list_model_has_file(model, file.get());
+    });
   } else {
     const std::vector<KestroTreePath> paths = slots(self)->get_selected_items(self);
     files.reserve(paths.size());
     for (const KestroTreePath& path : paths)
       if (KestroFile* file = file_at(self, path.get())) files.push_back(glue::retain(file));
   }
-  s.selection.files.swap(files);
+  s.selection.files = KestroSharedFileList(std::move(files));
   s.selection.rows_left = s.selection.files.size();
   read_identities(self);
 
@@ -83,7 +118,7 @@ void release_hold_for_row(Self* self) {
   auto& selection = self->state.selection;
   --selection.holds;
   if (selection.stale && !selection.catch_up)
-    selection.catch_up = glue::idle(G_PRIORITY_HIGH, [self] { take_over_selection(self); });
+    selection.catch_up = glue::idle(G_PRIORITY_HIGH, [self] { take_over_selection(self, false); });
 }
 
 // The child has not heard of the deletion yet. Only the user's own deletions move the selection; a file
@@ -91,7 +126,9 @@ void release_hold_for_row(Self* self) {
 void before_row_deleted(Self* self, GtkTreePath* path) {
   auto& selection = self->state.selection;
   ++selection.holds;
+  ++selection.deleting;
   if (selection.rows_left == 0 || !slots(self)->path_is_selected(self, path)) return;
+  ++selection.deleted;
   --selection.rows_left;
   KestroFile* file = kestro_list_model_get_deleted_file(self->state.model.get());
   if (!file) return;
@@ -105,6 +142,7 @@ void before_row_deleted(Self* self, GtkTreePath* path) {
 
 void after_row_deleted(Self* self) {
   auto& selection = self->state.selection;
+  --selection.deleting;
   const auto row = std::exchange(selection.row_after_delete, std::nullopt);
   if (row && *row < kestro_list_model_get_num_files(self->state.model.get())) {
     slots(self)->select_path(self, path_of_row(*row).get());
@@ -125,7 +163,7 @@ SelectionBatch::SelectionBatch(KestroStandardView* view) : view_(view) {
 
 SelectionBatch::~SelectionBatch() {
   --view_->state.selection.holds;
-  take_over_selection(view_);
+  take_over_selection(view_, false);
 }
 
 void watch_rows(Self* self) {
@@ -141,9 +179,18 @@ void watch_rows(Self* self) {
       glue::connect_after(s.model.get(), "row-changed", [self] { release_hold_for_row(self); });
 }
 
-const KestroFileList& selected_files(Self* self) {
+const KestroSharedFileList& selected_files(Self* self) {
   take_over_selection(self);
   return self->state.selection.files;
+}
+
+const KestroSharedFileList& settling_selected_files(Self* self) {
+  take_over_selection(self, false);
+  return self->state.selection.files;
+}
+
+bool selection_is_settling(Self* self) {
+  return static_cast<bool>(self->state.selection.settle);
 }
 
 void note_deletion(Self* self, const KestroFileList& files) {
@@ -166,13 +213,14 @@ void forget_deletions(Self* self) {
 
 void pin_selection(Self* self) {
   auto& selection = self->state.selection;
-  selection.pinned = selected_files(self);
+  selection.pinned = selected_files(self).files();
 }
 
 void unpin_selection(Self* self) {
   auto& selection = self->state.selection;
   if (!std::exchange(selection.pinned, std::nullopt)) return;
   selection.stale = true;
+  selection.only_deleted = false;
   take_over_selection(self);
 }
 
@@ -232,8 +280,10 @@ void drop_new_files_closure(Self* self) {
 
 void kestro_standard_view_selection_changed(KestroStandardView* view) {
   standard_view::drop_new_files_closure(view);
-  view->state.selection.stale = true;
-  standard_view::take_over_selection(view);
+  auto& selection = view->state.selection;
+  if (selection.deleting == 0) selection.only_deleted = false;
+  selection.stale = true;
+  standard_view::take_over_selection(view, false);
 }
 
 glue::Ref<GClosure> kestro_standard_view_new_files_closure(KestroStandardView* view) {

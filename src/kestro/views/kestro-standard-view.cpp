@@ -152,7 +152,7 @@ void set_show_hidden(Self* self, bool show_hidden) {
 
 const char* get_statusbar_text(Self* self) {
   auto& s = self->state;
-  const KestroFileList& selected = selected_files(self);
+  const KestroFileList& selected = settling_selected_files(self);
   if (!s.statusbar_text) {
     if (s.loading && selected.empty()) return _("Loading folder contents...");
     s.statusbar_text = kestro_list_model_get_statusbar_text(s.model.get(), selected);
@@ -163,6 +163,7 @@ const char* get_statusbar_text(Self* self) {
 // Files come and go by the thousand, and whoever is notified asks for the text at once.
 void forget_statusbar_text_soon(Self* self) {
   auto& s = self->state;
+  if (selection_is_settling(self)) return;  // the text is forgotten once the selection is taken over
   s.statusbar_text.reset();
   if (!s.statusbar_update && !s.destroyed)
     s.statusbar_update = glue::idle(G_PRIORITY_HIGH_IDLE, [self] { forget_statusbar_text(self); });
@@ -338,7 +339,9 @@ static void navigator_init(KestroNavigatorIface* iface) {
 
 static void component_init(KestroComponentIface* iface) {
   iface->get_selected_files = Slot<selected_files>::call;
-  iface->set_selected_files = Slot<select_files>::call;
+  iface->set_selected_files = [](KestroComponent* view, const KestroSharedFileList& files) {
+    select_files(KESTRO_STANDARD_VIEW(view), files);
+  };
   iface->get_ui_manager = Slot<get_ui_manager>::call;
   iface->set_ui_manager = Slot<set_ui_manager>::call;
 }
@@ -369,7 +372,8 @@ static void kestro_standard_view_class_init(KestroStandardViewClass* klass) {
               // Writable, unlike the interface's.
               {g_param_spec_boolean("loading", "loading", "loading", FALSE, glue::kReadWrite), get_loading,
                set_loading},
-              {"selected-files", selected_files, select_files},
+              {"selected-files", selected_files,
+               [](Self* self, const KestroSharedFileList& files) { select_files(self, files); }},
               {"show-hidden", get_show_hidden, set_show_hidden},
               {"statusbar-text", get_statusbar_text},
               {"ui-manager", get_ui_manager, set_ui_manager},

@@ -96,6 +96,27 @@ TEST_F(Launcher, ASelectionOfOneTypeIsNotReadFileByFile) {
   EXPECT_EQ(std::count_if(selection.begin(), selection.end(), was_read), 1);
 }
 
+TEST_F(Launcher, NamesThatTellNothingAreReadOnlyForTheFirstFilesOfASelection) {
+  constexpr size_t kFiles = KestroFileTypeReader::kMostRead + 100;
+  for (size_t i = 0; i < kFiles; ++i) test::write_file(glue::format("plain/%04zu", i), "content");
+  const auto folder = kestro_folder_get_for_file(file("plain").get());
+  const KestroFileList selection(kestro_folder_get_files(folder.get()));
+  ASSERT_EQ(selection.size(), kFiles);
+  test::write_file(test::home(".local/share/Kestro/sendto/notes.desktop"),
+                   test::recorder_entry("notes") + "MimeType=text/plain;\n");
+
+  // Each is read as text, which no name suggested, so a name is never enough to tell the next one.
+  std::vector<std::string> offered;
+  for (const auto& handler :
+       kestro_sendto_model_get_matching(kestro_sendto_model_get_default().get(), selection))
+    offered.emplace_back(kestro_vfs_mime_handler_get_name(KESTRO_VFS_MIME_HANDLER(handler.get())));
+  EXPECT_THAT(offered, testing::Contains("notes"));
+  const auto was_read = [](const auto& file) {
+    return !(kestro_file_peek_info(file.get())->flags & KESTRO_VFS_FILE_FLAGS_INCOMPLETE);
+  };
+  EXPECT_EQ(std::count_if(selection.begin(), selection.end(), was_read), KestroFileTypeReader::kMostRead);
+}
+
 TEST_F(Launcher, FilesOpenInGroupsByApplication) {
   open({"a.memo", "b.memo", "song.tune", "one"});
   EXPECT_THAT(test::await_launches(2), UnorderedElementsAre("my_editor a.memo b.memo", "player song.tune"));

@@ -1,4 +1,5 @@
 #include "kestro-vfs/mime/kestro-vfs-mime-application.h"
+#include "kestro/model/kestro-file-cache.h"
 #include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file-private.h"
 #include "kestro/model/kestro-folder.h"
@@ -36,6 +37,20 @@ TEST_F(File, OneObjectPerPathForAsLongAsItLives) {
   EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT));
   EXPECT_FALSE(kestro_file_get_parent(test::file("/").get(), error.out()));
   EXPECT_STREQ(error.message(), "The root folder has no parent");
+}
+
+TEST_F(File, AFolderThatGoesTakesItsFilesAndTheirRoomInTheCache) {
+  constexpr int kFiles = 20'000;
+  for (int i = 0; i < kFiles; ++i) test::write_file(glue::format("many/%05d", i));
+  const KestroFileCache& cache = KestroFileCache::instance();
+  const size_t before = cache.slot_count();
+  auto folder = kestro_folder_get_for_file(test::file("many").get());
+  ASSERT_EQ(kestro_folder_get_files(folder.get()).size(), size_t{kFiles});
+  EXPECT_GT(cache.slot_count(), size_t{kFiles});
+
+  folder.reset();
+  EXPECT_FALSE(kestro_file_cache_lookup(test::vfs_path("many/00000").get()));
+  EXPECT_LE(cache.slot_count(), std::max<size_t>(before, 1024));
 }
 
 TEST_F(File, ADestroyedObjectMakesWayForItsSuccessor) {

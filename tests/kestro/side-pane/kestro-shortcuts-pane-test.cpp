@@ -133,8 +133,9 @@ TEST_F(ShortcutsPane, SendToBookmarksTheSelectedFolders) {
   GtkAction* action = gtk_ui_manager_get_action(
       manager.get(), "/file-context-menu/sendto-menu/placeholder-sendto-sidepane/sendto-shortcuts");
   ASSERT_TRUE(action);
-  const auto select = [&](const KestroFileList& files) {
-    g_object_set(pane, "selected-files", &files, nullptr);
+  const auto select = [&](KestroFileList files) {
+    const KestroSharedFileList selection(std::move(files));
+    g_object_set(pane, "selected-files", &selection, nullptr);
   };
 
   select({file("a"), file(test::write_file("plain"))});

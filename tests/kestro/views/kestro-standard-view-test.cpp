@@ -91,6 +91,33 @@ TEST_P(StandardView, BulkSelectionsAreAnnouncedOnce) {
   EXPECT_THAT(shown->selection(), ElementsAre("d/sub", "d/c.png")) << "that file has no row";
 }
 
+// Each batch of rows that goes would otherwise cost as much as the selection is long.
+TEST_P(StandardView, ABigSelectionLosingRowsIsTakenOverOnceTheyStopGoing) {
+  constexpr int kFiles = 12'000;
+  constexpr int kBatches = 6;
+  constexpr int kBatch = 500;
+  for (int i = 0; i < kFiles; ++i) test::write_file(glue::format("big/%05d", i));
+  shown->open("big");
+  ASSERT_TRUE(test::run_until([&] { return shown->rows() == kFiles; }));
+  shown->activate("select-all-files");
+  int announcements = 0;
+  const auto counter = glue::connect(view(), "notify::selected-files", [&] { ++announcements; });
+
+  for (int batch = 0; batch < kBatches; ++batch) {
+    for (int i = batch * kBatch; i < (batch + 1) * kBatch; ++i)
+      unlink(test::path(glue::format("big/%05d", i)).c_str());
+    ASSERT_TRUE(test::run_until([&] { return shown->rows() == kFiles - (batch + 1) * kBatch; }));
+  }
+  EXPECT_TRUE(test::run_until([&] { return announcements > 0; }));
+  EXPECT_LT(announcements, kBatches);
+  EXPECT_EQ(shown->selected_files().size(), size_t{kFiles - kBatches * kBatch});
+
+  // Whoever asks meanwhile gets the files that are left.
+  unlink(test::path("big/11999").c_str());
+  ASSERT_TRUE(test::run_until([&] { return shown->rows() == kFiles - kBatches * kBatch - 1; }));
+  EXPECT_EQ(shown->selected_files().size(), size_t{kFiles - kBatches * kBatch - 1});
+}
+
 TEST_P(StandardView, DeletingTheSelectionSelectsTheRowBefore) {
   shown->select({"d/b.txt", "d/c.png"});
   test::press_keys("Delete");
