@@ -104,8 +104,8 @@ struct QelIconView {
     qel::icon_view::Grid grid{items};
     bool layout_stale = false;
     bool needs_survey = false;
-    std::optional<qel::icon_view::LabelWidths> label_widths;  // in the widget's font, made when first needed
     bool changed_in_sight = false;
+    std::optional<qel::icon_view::LabelWidths> label_widths;  // in the widget's font, made when first needed
     glue::Source relayout_timer;
     int held_offset = 0;  // of the held item's line, in the stale layout
     qel::icon_view::Range in_sight;
@@ -117,10 +117,10 @@ struct QelIconView {
     glue::Source auto_scroll;                                   // for the rubber band or a drag
 
     GtkSelectionMode selection_mode = GTK_SELECTION_SINGLE;
+    guint pressed_button = 0;
     bool draw_focus = false;  // only after keyboard use
     std::optional<qel::icon_view::RubberBand> band;
 
-    guint pressed_button = 0;
     GdkPoint press{};
     bool single_click = false;
     guint single_click_timeout = 0;
