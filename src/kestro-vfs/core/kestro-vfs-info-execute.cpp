@@ -99,6 +99,11 @@ std::optional<std::string> local_filename(const KestroVfsInfo* info, GError** er
 
 KestroVfsTrustMarks trust_marks;
 
+std::string sha256_of(std::string_view bytes) {
+  return glue::take_string(g_compute_checksum_for_data(
+      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(bytes.data()), bytes.size()));
+}
+
 }  // namespace
 
 void kestro_vfs_set_trust_marks(KestroVfsTrustMarks marks) {
@@ -116,8 +121,7 @@ std::optional<KestroVfsLauncher> kestro_vfs_launcher_read(const std::string& fil
     errno = reason;
     return std::nullopt;
   }
-  const auto digest = glue::take_string(g_compute_checksum_for_data(
-      G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(text->data()), text->size()));
+  const std::string digest = sha256_of(*text);
   // A link into such a folder runs what was installed there.
   const auto target = glue::take_string(realpath(filename.c_str(), nullptr));
   return KestroVfsLauncher{
