@@ -168,10 +168,7 @@ Program::~Program() {
 std::string Program::errors() const {
   std::string text;
   for (const std::string& line : glue::split(test::read_file(error_file_), "\n")) {
-    // The machine may have desktop entries whose programs are gone.
-    const bool foreign = line.find("points to inexistent executable") != std::string::npos &&
-                         line.find(test::home()) == std::string::npos;
-    if (!line.empty() && !foreign) text += line + '\n';
+    if (!line.empty() && !test::is_foreign_launcher_warning(line)) text += line + '\n';
   }
   return text;
 }
