@@ -17,6 +17,9 @@ std::string home(std::string_view relative = {});
 std::string source_path(std::string_view relative);
 std::string build_path(std::string_view relative);
 
+// The URI of an absolute name, escaped as the program writes it.
+std::string uri(std::string_view absolute);
+
 // These create missing parent folders and return the absolute name.
 std::string write_file(std::string_view name, std::string_view content = {}, mode_t mode = 0644);
 std::string make_folder(std::string_view name);

@@ -123,7 +123,7 @@ TEST_F(MimeHandler, OpensFilesAndLinksButNotCircles) {
 
   EXPECT_EQ(open(test::write_file("x.odd")), KESTRO_VFS_MIME_OPEN_NO_APPLICATION);
   EXPECT_FALSE(error);
-  link("back.desktop", "file://" + test::path("forth.desktop"));
+  link("back.desktop", test::uri(test::path("forth.desktop")));
   for (const std::string& name :
        {test::path("gone"), link("odd.desktop", test::path("x.odd")),
         link("forth.desktop", test::path("back.desktop")), link("ssh.desktop", "ssh://x")}) {

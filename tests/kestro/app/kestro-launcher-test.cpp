@@ -214,8 +214,8 @@ TEST_F(Launcher, SendToTargetsFitTheFilesAndFollowTheirFolder) {
 struct Downloads {
   Downloads() {
     test::write_file("fetch.desktop", test::recorder_entry("fetch", "%F"));
-    test::write_file("link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=file://" +
-                                         test::path("fetch.desktop") + "\n");
+    test::write_file("link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=" +
+                                         test::uri(test::path("fetch.desktop")) + "\n");
     test::write_file("odd.desktop", "[Desktop Entry]\nExec=true \u202Egpj.exe\\n\\nrm x\n");
     const std::pair<const char*, const char*> disguises[] = {
         {"viewer.desktop", "Holiday photos viewer"},
@@ -269,7 +269,7 @@ TEST_F(UntrustedLauncher, AsksWhereverItCanRun) {
   dialogs.expect_button("Cancel");
   open({"link.desktop"});
   ASSERT_EQ(dialogs.texts().size(), 1u);
-  EXPECT_THAT(dialogs.texts()[0], HasSubstr("file://" + test::path("fetch.desktop")));
+  EXPECT_THAT(dialogs.texts()[0], HasSubstr(test::uri(test::path("fetch.desktop"))));
 
   // A trusted link that leads to an untrusted launcher does not run it.
   ASSERT_EQ(chmod("link.desktop", 0755), 0);

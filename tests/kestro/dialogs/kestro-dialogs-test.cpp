@@ -215,7 +215,7 @@ TEST(Manual, OpensInTheBrowserInTheMessagesLanguageWithItsAnchor) {
   const auto opens = [](const std::string& ending) {
     return test::run_until([&] {
       const std::string uri = test::read_file("opened");
-      return uri.starts_with("file://" + test::path("my%20prefix")) && uri.ends_with(ending + "\n");
+      return uri.starts_with(test::uri(test::path("my prefix"))) && uri.ends_with(ending + "\n");
     });
   };
 

@@ -165,7 +165,7 @@ TEST_P(Dnd, DirectSaveIsToldAPlaceInsideTheFolder) {
     return "S";
   };
   EXPECT_TRUE(drop_foreign("XdndDirectSave0", save, "new file"));
-  EXPECT_EQ(told, "file://" + test::path("to/new%20file"));
+  EXPECT_EQ(told, test::uri(test::path("to/new file")));
   EXPECT_EQ(target->rows(), 2);
 
   // A name in use is never handed over: the next free one is, numbered before the extension.
@@ -181,7 +181,7 @@ TEST_P(Dnd, DirectSaveIsToldAPlaceInsideTheFolder) {
           return "S";
         },
         name));
-    EXPECT_EQ(told, "file://" + test::path(place));
+    EXPECT_EQ(told, test::uri(test::path(place)));
   }
   EXPECT_EQ(test::read_file("to/report.txt"), "mine");
 
