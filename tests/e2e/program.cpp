@@ -78,6 +78,21 @@ void use_executable(std::string file_name) {
   chosen_executable = std::move(file_name);
 }
 
+void drop_privileges() {
+  if (geteuid() == 0 && chosen_executable.empty()) {
+    // The program finds its data relative to itself, so its folder and the data beside it go along.
+    const std::string copy = test::private_path("program");
+    test::make_folder(copy);
+    for (const char* folder : {"bin", "share", "lib"}) {
+      if (!test::exists(test::build_path(folder))) continue;
+      const test::Output output = test::run({"cp", "-R", test::build_path(folder), copy});
+      ASSERT_EQ(output.status, 0) << "Cannot copy the program for an ordinary user: " << output.err;
+    }
+    use_executable(copy + "/bin/Ostranel");
+  }
+  test::drop_privileges();
+}
+
 test::Output run(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), executable());
   return test::run(arguments);

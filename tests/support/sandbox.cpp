@@ -57,6 +57,10 @@ std::string home(std::string_view relative) {
   return below(root() / "home", relative);
 }
 
+std::string private_path(std::string_view relative) {
+  return below(root() / "private", relative);
+}
+
 std::string source_path(std::string_view relative) {
   return below(SOURCE_DIR, relative);
 }

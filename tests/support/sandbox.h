@@ -15,6 +15,9 @@ namespace test {
 std::string path(std::string_view relative = {});
 std::string home(std::string_view relative = {});
 std::string source_path(std::string_view relative);
+
+// Absolute names in the sandbox beside the work and home folders, for what the test itself brings along.
+std::string private_path(std::string_view relative);
 std::string build_path(std::string_view relative);
 
 // The URI of an absolute name, escaped as the program writes it.
