@@ -69,6 +69,10 @@ std::string build_path(std::string_view relative) {
   return below(BUILD_DIR, relative);
 }
 
+std::string quote(std::string_view text) {
+  return glue::take_string(g_shell_quote(std::string(text).c_str()));
+}
+
 std::string uri(std::string_view absolute) {
   glue::Error error;
   std::string uri = glue::take_string(g_filename_to_uri(std::string(absolute).c_str(), nullptr, error.out()));

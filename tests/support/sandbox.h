@@ -20,6 +20,9 @@ std::string source_path(std::string_view relative);
 std::string private_path(std::string_view relative);
 std::string build_path(std::string_view relative);
 
+// A word of a shell's or a launcher's command line that stands for the text, whatever it holds.
+std::string quote(std::string_view text);
+
 // The URI of an absolute name, escaped as the program writes it.
 std::string uri(std::string_view absolute);
 

@@ -150,7 +150,10 @@ TEST_F(MimeHandler, PreferredProgramsComeFromTheSettingsOrTheLists) {
   for (auto [setting, options] :
        {std::pair{"own", " -e "}, {"own -hold", " -hold -e "}, {"own -x", " -x "}}) {
     prefer(std::string("TerminalEmulator=") + setting);
-    EXPECT_EQ(kestro_vfs_get_terminal_command(), test::path("bin/own") + options);
+    // The terminal's name is quoted where a shell would split it.
+    const std::string own = test::path("bin/own");
+    EXPECT_EQ(kestro_vfs_get_terminal_command(),
+              (own.find(' ') == std::string::npos ? own : test::quote(own)) + options);
   }
 }
 

@@ -242,7 +242,7 @@ TEST_F(UntrustedLauncher, AsksFirstAndDoesWhatTheAnswerSays) {
   open({"fetch.desktop"});
   ASSERT_EQ(dialogs.texts().size(), 1u);
   EXPECT_THAT(dialogs.texts()[0], HasSubstr("\"fetch.desktop\""));
-  EXPECT_THAT(dialogs.texts()[0], HasSubstr(test::home(".bin/fetch") + " %F"));
+  EXPECT_THAT(dialogs.texts()[0], HasSubstr(test::quote(test::home(".bin/fetch")) + " %F"));
 
   dialogs.expect_button("Launch Anyway");
   open({"fetch.desktop"});

@@ -148,7 +148,8 @@ TEST_P(Dnd, ADropOnAProgramRunsItWithTheFiles) {
   release();
   EXPECT_TRUE(test::run_until([] { return test::read_file("ran") == test::path("from/a") + "\n"; }));
 
-  test::write_file("to/run.desktop", "[Desktop Entry]\nExec=" + test::path("to/run.sh") + " launcher\n");
+  test::write_file("to/run.desktop",
+                   "[Desktop Entry]\nExec=" + test::quote(test::path("to/run.sh")) + " launcher\n");
   ASSERT_TRUE(test::run_until([&] { return target->rows() == 3; }));
   pick_up(source.child(), source.point_of("from/a"));
   hover(target->point_of("to/run.desktop"));
@@ -172,7 +173,7 @@ TEST_P(Dnd, DirectSaveIsToldAPlaceInsideTheFolder) {
   test::write_file("to/report.txt", "mine");
   test::write_file("to/report0.txt", "mine too");
   const std::pair<const char*, const char*> taken[] = {{"report.txt", "to/report1.txt"},
-                                                       {"new file", "to/new%20file0"}};
+                                                       {"new file", "to/new file0"}};
   for (const auto& [name, place] : taken) {
     EXPECT_TRUE(drop_foreign(
         "XdndDirectSave0",
