@@ -150,10 +150,12 @@ TEST_F(MimeHandler, PreferredProgramsComeFromTheSettingsOrTheLists) {
   for (auto [setting, options] :
        {std::pair{"own", " -e "}, {"own -hold", " -hold -e "}, {"own -x", " -x "}}) {
     prefer(std::string("TerminalEmulator=") + setting);
-    // The terminal's name is quoted where a shell would split it.
+    // The terminal's name is quoted unless it holds only characters that no shell reads specially.
     const std::string own = test::path("bin/own");
-    EXPECT_EQ(kestro_vfs_get_terminal_command(),
-              (own.find(' ') == std::string::npos ? own : test::quote(own)) + options);
+    const bool plain =
+        own.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-") ==
+        std::string::npos;
+    EXPECT_EQ(kestro_vfs_get_terminal_command(), (plain ? own : test::quote(own)) + options);
   }
 }
 
