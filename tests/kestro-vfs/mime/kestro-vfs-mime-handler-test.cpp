@@ -92,7 +92,7 @@ TEST_F(MimeHandler, RunsOncePerFileUnlessItTakesSeveral) {
   const std::string folder = test::make_folder("in");
   const KestroVfsPathList paths{kestro_vfs_path_new(folder + "/a b", nullptr),
                                 kestro_vfs_path_new(folder + "/c", nullptr)};
-  for (const char* keys : {"Exec=tool", "Exec=tool %N %F", "Exec=/bin/sh -c 'tool `pwd`' %F"})
+  for (const char* keys : {"Exec=tool", "Exec=tool %N %F", "Exec=/bin/sh -c 'tool \"`pwd`\"' %F"})
     EXPECT_TRUE(kestro_vfs_mime_handler_exec(handler(load(keys)), nullptr, paths, error.out()))
         << error.message();
   const std::string first = "[" + folder + "/a b]";

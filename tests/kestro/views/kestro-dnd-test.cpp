@@ -140,7 +140,7 @@ TEST_P(Dnd, TheRightButtonAsksFirst) {
 }
 
 TEST_P(Dnd, ADropOnAProgramRunsItWithTheFiles) {
-  test::write_file("to/run.sh", "#!/bin/sh\necho \"$1\" >" + test::path("ran") + "\n", 0755);
+  test::write_file("to/run.sh", "#!/bin/sh\necho \"$1\" >" + test::quote(test::path("ran")) + "\n", 0755);
   ASSERT_TRUE(test::run_until([&] { return target->rows() == 2; }));
   const test::FolderView source(GetParam()(), "from");
   pick_up(source.child(), source.point_of("from/a"));
