@@ -253,7 +253,7 @@ TEST_F(WholeProgram, PastesAndDeletesManyFiles) {
 
   std::string offer = "copy";
   const std::vector<std::string> names = test::list_folder(source);
-  for (const std::string& name : names) offer += "\nfile://" + source + "/" + name;
+  for (const std::string& name : names) offer += "\n" + test::uri(source + "/" + name);
   test::spawn({"xclip", "-selection", "clipboard", "-t", "x-special/gnome-copied-files",
                test::write_file("offer", offer)});
   Display* display = GDK_DISPLAY_XDISPLAY(gdk_display_get_default());

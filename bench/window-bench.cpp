@@ -12,7 +12,7 @@ class Window : public test::ApplicationTest {
   static std::string bookmarks_file(int count) {
     std::string lines;
     for (int i = 0; i < count; ++i)
-      lines += glue::format("file://%s mark %d\n", test::home(glue::format("marks/%d", i)).c_str(), i);
+      lines += test::uri(test::home(glue::format("marks/%d", i))) + glue::format(" mark %d\n", i);
     return lines;
   }
 

@@ -17,7 +17,7 @@ TEST(Dialogs, ACommandChosenOnceOpensTheTypeFromThenOn) {
     const Window dialog = await_window("Open With");
     program.click(dialog, 60, dialog.area.height - 90);  // "Use a custom command"
     ASSERT_TRUE(test::run_until([&] { return windows().back().area.height > dialog.area.height; }));
-    program.type(viewer + " --flag");
+    program.type(test::quote(viewer) + " --flag");
     program.press("Return");
     EXPECT_THAT(test::await_launches(1), ElementsAre("viewer --flag first.unheard"));
     EXPECT_EQ(program.await_exit(), 0);

@@ -84,7 +84,7 @@ TEST_F(FileWork, APasteNeverReplacesWhatItBroughtItself) {
   test::write_file("a/x", "a");
   test::write_file("b/x", "b");
   std::string cut = "cut";
-  for (const char* name : {"a/x", "b/x", "a/x"}) cut += "\nfile://" + test::path(name);
+  for (const char* name : {"a/x", "b/x", "a/x"}) cut += "\n" + test::uri(test::path(name));
   test::spawn({"xclip", "-selection", "clipboard", "-t", "x-special/gnome-copied-files",
                test::write_file("offer", cut)});
   go_to("to");
@@ -236,7 +236,7 @@ TEST_F(FileWork, CreateAFolderAndRenameIt) {
 
 TEST_F(FileWork, ABookmarkOutlivesTheProgram) {
   program->press("ctrl+d");
-  EXPECT_TRUE(comes_to_hold(test::home(".gtk-bookmarks"), "file://" + test::path("from") + "\n"));
+  EXPECT_TRUE(comes_to_hold(test::home(".gtk-bookmarks"), test::uri(test::path("from")) + "\n"));
   program.emplace(std::vector<std::string>{"to"});
   await_folder("to");
   program->press("ctrl+1");

@@ -14,7 +14,7 @@ class HostileTrees : public testing::Test {
 
   void start() {
     test::make_folder("to");
-    test::drop_privileges();
+    drop_privileges();
     program.emplace(std::vector<std::string>{"from"});
     await_folder("from");
   }

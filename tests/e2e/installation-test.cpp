@@ -59,7 +59,7 @@ msgstr "Dateiübersicht"
   await_window("work - Dateiübersicht");
   program.press("F1");
   EXPECT_TRUE(comes_to_hold(test::home("opened"),
-                            "file://" + test::home("a%20prefix/share/doc/Ostranel/html/C/index.html")));
+                            test::uri(test::home("a prefix/share/doc/Ostranel/html/C/index.html"))));
 }
 
 }  // namespace

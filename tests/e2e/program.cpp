@@ -57,15 +57,22 @@ testing::AssertionResult eventually(const std::function<bool()>& condition, std:
   return testing::AssertionFailure() << name << " holds " << test::read_file(name);
 }
 
-// The time that all threads of a process have run; nothing while one of them runs or waits for a processor.
-std::optional<std::string> time_if_asleep(pid_t pid) {
+// The threads of a process and the time that they have run together; nothing while one of them runs or
+// waits for a processor.
+struct Activity {
+  std::vector<std::string> threads;
+  gint64 nanoseconds = 0;
+};
+
+std::optional<Activity> activity_if_asleep(pid_t pid) {
   const std::string tasks = glue::format("/proc/%d/task/", pid);
-  std::string times;
-  for (const std::string& task : test::list_folder(tasks)) {
+  Activity activity{test::list_folder(tasks)};
+  for (const std::string& task : activity.threads) {
     if (test::read_file(tasks + task + "/stat").find(") S ") == std::string::npos) return std::nullopt;
-    times += test::read_file(tasks + task + "/schedstat");
+    activity.nanoseconds +=
+        g_ascii_strtoll(test::read_file(tasks + task + "/schedstat").c_str(), nullptr, 10);
   }
-  return times;
+  return activity;
 }
 
 }  // namespace
@@ -76,6 +83,21 @@ std::string executable() {
 
 void use_executable(std::string file_name) {
   chosen_executable = std::move(file_name);
+}
+
+void drop_privileges() {
+  if (geteuid() == 0 && chosen_executable.empty()) {
+    // The program finds its data relative to itself, so its folder and the data beside it go along.
+    const std::string copy = test::private_path("program");
+    test::make_folder(copy);
+    for (const char* folder : {"bin", "share", "lib"}) {
+      if (!test::exists(test::build_path(folder))) continue;
+      const test::Output output = test::run({"cp", "-R", test::build_path(folder), copy});
+      ASSERT_EQ(output.status, 0) << "Cannot copy the program for an ordinary user: " << output.err;
+    }
+    use_executable(copy + "/bin/Ostranel");
+  }
+  test::drop_privileges();
 }
 
 test::Output run(std::vector<std::string> arguments) {
@@ -168,10 +190,7 @@ Program::~Program() {
 std::string Program::errors() const {
   std::string text;
   for (const std::string& line : glue::split(test::read_file(error_file_), "\n")) {
-    // The machine may have desktop entries whose programs are gone.
-    const bool foreign = line.find("points to inexistent executable") != std::string::npos &&
-                         line.find(test::home()) == std::string::npos;
-    if (!line.empty() && !foreign) text += line + '\n';
+    if (!line.empty() && !test::is_foreign_launcher_warning(line)) text += line + '\n';
   }
   return text;
 }
@@ -221,15 +240,23 @@ void Program::go_to(const std::string& folder) const {
 }
 
 // The program is at rest when it sleeps through many round trips to the display. Those rule out that it only
-// waits for a busy server, and last long enough for its shortest timers.
+// waits for a busy server, and last long enough for its shortest timers. The folders that it watches include
+// the machine's temporary folder, which other programs change all the time on a busy machine: waking up for
+// those changes costs the program a tiny share of a round, where any work of its own costs far more.
 void Program::rest(int quiet_rounds) const {
-  std::optional<std::string> last;
+  constexpr gint64 kShareOfARound = 50;
+  std::optional<Activity> last;
+  gint64 last_time = 0;
   int quiet = 0;
   EXPECT_TRUE(test::run_until([&] {
     gdk_display_sync(gdk_display_get_default());
-    const auto now = time_if_asleep(pid_);
-    quiet = now && now == last ? quiet + 1 : 0;
-    last = now;
+    auto now = activity_if_asleep(pid_);
+    const gint64 time = g_get_monotonic_time();
+    const bool slept = now && last && now->threads == last->threads &&
+                       (now->nanoseconds - last->nanoseconds) * kShareOfARound <= (time - last_time) * 1000;
+    quiet = slept ? quiet + 1 : 0;
+    last = std::move(now);
+    last_time = time;
     return !running() || quiet >= quiet_rounds;
   }));
 }

@@ -14,6 +14,10 @@ namespace e2e {
 std::string executable();
 void use_executable(std::string file_name);
 
+// Becomes an ordinary user for good, as test::drop_privileges() does, with a copy of the program in the
+// sandbox when root runs the tests: the checkout may lie where no other user may enter.
+void drop_privileges();
+
 // Runs the program to its end, for command lines that open no window.
 test::Output run(std::vector<std::string> arguments);
 

@@ -82,8 +82,7 @@ TEST(StartUp, ShowsTheWorkingFolderAndKeepsAShortcutAddedByHandMeanwhile) {
 
 TEST(StartUp, OpensEveryKindOfName) {
   for (const char* name : {"relative", "absolute", "a uri", "-dash"}) test::make_folder(name);
-  const Program program(
-      {"relative", test::path("absolute"), "file://" + test::path("a%20uri"), "--", "-dash"});
+  const Program program({"relative", test::path("absolute"), test::uri(test::path("a uri")), "--", "-dash"});
   ASSERT_TRUE(test::run_until([] { return windows().size() == 4; }));
   EXPECT_THAT(titles(), UnorderedElementsAre("relative - File Manager", "absolute - File Manager",
                                              "a uri - File Manager", "-dash - File Manager"));

@@ -126,7 +126,7 @@ void write_picture(const char* name) {
 }
 
 bool thumbnail_appears(const char* name) {
-  const std::string uri = "file://" + test::path(name);
+  const std::string uri = test::uri(test::path(name));
   const std::string digest =
       glue::take_string(g_compute_checksum_for_string(G_CHECKSUM_MD5, uri.c_str(), -1));
   return test::run_until([&] {

@@ -97,7 +97,7 @@ TEST_F(CustomActions, FieldCodesExpand) {
   };
   for (const auto& [command, line] : cases)
     EXPECT_THAT(argv_of(command, {first, second}), ElementsAre("/bin/sh", "-c", line));
-  EXPECT_EQ(argv_of("%u", {second}).back(), "'file://" + work + "/y/b%20c'");
+  EXPECT_EQ(argv_of("%u", {second}).back(), "'" + test::uri(work + "/y/b c") + "'");
   EXPECT_EQ(argv_of("a %F", {}).back(), "a ");
   EXPECT_THAT(argv_of("a %F", {first, "trash:///"}), ElementsAre("<error>"));
 }

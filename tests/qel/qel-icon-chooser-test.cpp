@@ -268,13 +268,13 @@ TEST_F(ThumbnailPreview, TellsNameAndSize) {
   const auto sized = [](off_t bytes) {
     const std::string file = test::write_file("file");
     EXPECT_EQ(truncate(file.c_str(), bytes), 0);
-    return "file://" + file;
+    return test::uri(file);
   };
   EXPECT_EQ(show(sized(999)), "Preview\nfile\n999 bytes");
   EXPECT_EQ(show(sized(1536)), "Preview\nfile\n1.5\u00a0kB");
   EXPECT_EQ(show(sized(off_t{5} << 30)), "Preview\nfile\n5.4\u00a0GB");
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
-  EXPECT_EQ(show("file://" + test::path("pipe")), "Preview\npipe\nFIFO");
+  EXPECT_EQ(show(test::uri(test::path("pipe"))), "Preview\npipe\nFIFO");
   EXPECT_EQ(show("file:///no/such%20file"), "Preview\nsuch file\n");
   EXPECT_EQ(show("ftp://example.org/"), "Preview\nftp://example.org/\n");
   EXPECT_EQ(show(""), "Preview\nNo file selected\n");
@@ -284,7 +284,7 @@ TEST_F(ThumbnailPreview, FramesOnlyBigOpaqueImages) {
   write_image("data/pixmaps/ostranel/qel-thumbnail-frame.png", 20, kWhite);
   qel_set_data_directory(test::path("data").c_str());
   const auto width_shown = [&](const char* name, int size, guint32 color) {
-    show("file://" + write_image(name, size, color));
+    show(test::uri(write_image(name, size, color)));
     EXPECT_TRUE(test::run_until([&] { return shown_image() != nullptr; }));
     return shown_image() ? gdk_pixbuf_get_width(shown_image()) : 0;
   };
@@ -298,9 +298,9 @@ TEST_F(ThumbnailPreview, FramesOnlyBigOpaqueImages) {
 TEST_F(ThumbnailPreview, TextsAreCentredBeforeTheLayoutCatchesUp) {
   const std::string file = test::write_file("file");
   ASSERT_EQ(truncate(file.c_str(), 1000000), 0);
-  show("file://" + file);
+  show(test::uri(file));
   ASSERT_EQ(mkfifo("pipe", 0600), 0);
-  show("file://" + test::path("pipe"));
+  show(test::uri(test::path("pipe")));
   for (GtkWidget* widget : test::find_widgets(preview, GTK_TYPE_LABEL)) {
     if (gtk_widget_get_ancestor(widget, GTK_TYPE_BUTTON)) continue;  // the header
     int x = 0;
@@ -316,8 +316,8 @@ TEST_F(ThumbnailPreview, TextsAreCentredBeforeTheLayoutCatchesUp) {
 
 // However long an image takes to read, the window goes on answering meanwhile.
 TEST_F(ThumbnailPreview, ImagesAreReadOffTheMainThread) {
-  const std::string first = "file://" + write_image("first.png", 200, kRed);
-  const std::string second = "file://" + write_image("second.png", 300, kWhite);
+  const std::string first = test::uri(write_image("first.png", 200, kRed));
+  const std::string second = test::uri(write_image("second.png", 300, kWhite));
   show(first);
   EXPECT_THAT(show(second), testing::MatchesRegex("Preview\nsecond.png\n[0-9.]+.+kB"));
   EXPECT_EQ(shown_image(), nullptr) << "the thumbnail is still being made";

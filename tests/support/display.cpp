@@ -49,7 +49,10 @@ void start_window_manager() {
   start_display();
   const std::string ready = home(".window-manager-ready");
   if (exists(ready)) return;
-  spawn({"sh", "-c", "exec openbox --sm-disable --startup \"touch '$0'\" >/dev/null 2>&1", ready});
+  // The start-up command is parsed like a shell's, so the name reaches it through the environment.
+  spawn({"sh", "-c",
+         R"(export READY="$0"; exec openbox --sm-disable --startup 'sh -c ": >\"$READY\""' >/dev/null 2>&1)",
+         ready});
   ASSERT_TRUE(run_until([&] { return exists(ready); }));
 }
 

@@ -9,15 +9,15 @@ namespace test {
 inline std::string write_recorder(const std::string& file_name) {
   return write_file(
       file_name,
-      "#!/bin/sh\nline=${0##*/}\nfor name; do line=\"$line ${name##*/}\"; done\necho \"$line\" >>'" +
-          home(".launches") + "'\n",
+      "#!/bin/sh\nline=${0##*/}\nfor name; do line=\"$line ${name##*/}\"; done\necho \"$line\" >>" +
+          quote(home(".launches")) + "\n",
       0755);
 }
 
 // The text of a desktop entry that runs a recorder of the same name.
 inline std::string recorder_entry(const std::string& name, const std::string& field_code = "%F") {
   return "[Desktop Entry]\nType=Application\nName=" + name +
-         "\nExec=" + write_recorder(home(".bin/" + name)) + " " + field_code + "\n";
+         "\nExec=" + quote(write_recorder(home(".bin/" + name))) + " " + field_code + "\n";
 }
 
 // Invents a MIME type for each extension, so that no real application claims it, and installs recorders for

@@ -180,7 +180,11 @@ struct JobReport {
 inline JobReport run_job(const glue::Ref<KestroVfsJob>& job,
                          const std::function<KestroVfsJobResponse(const std::string& question)>& answer) {
   JobReport report;
-  const auto shorten = [](const char* text) { return glue::join(glue::split(text, path() + "/"), ""); };
+  // Names in the work folder lose its name, both as it is and as a URI spells it.
+  const auto shorten = [](const char* text) {
+    const std::string in_uri = uri(path()).substr(strlen("file://")) + "/";
+    return glue::join(glue::split(glue::join(glue::split(text, path() + "/"), ""), in_uri), "");
+  };
   const auto ask = [&](const std::string& question) {
     return answer(report.questions.emplace_back(question));
   };

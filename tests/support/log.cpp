@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+#include "support/sandbox.h"
+
 namespace test {
 namespace {
 
@@ -46,6 +48,11 @@ int ExpectedLog::count() const {
   return count_;
 }
 
+bool is_foreign_launcher_warning(std::string_view message) {
+  return message.find("points to inexistent executable") != std::string_view::npos &&
+         message.find(path()) == std::string_view::npos && message.find(home()) == std::string_view::npos;
+}
+
 void fail_on_unexpected_logs() {
   g_log_set_writer_func(
       [](GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
@@ -53,7 +60,8 @@ void fail_on_unexpected_logs() {
           return g_log_writer_default(level, fields, count, data);
         const std::string message =
             field(fields, count, "GLIB_DOMAIN") + ": " + field(fields, count, "MESSAGE");
-        if (!claim_message(message)) ADD_FAILURE() << "Unexpected log message from " << message;
+        if (!claim_message(message) && !is_foreign_launcher_warning(message))
+          ADD_FAILURE() << "Unexpected log message from " << message;
         return G_LOG_WRITER_HANDLED;
       },
       nullptr, nullptr);

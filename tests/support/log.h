@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace test {
 
@@ -21,6 +22,10 @@ class ExpectedLog {
   std::string text_;
   int count_ = 0;
 };
+
+// Whether the message is a warning about a launcher of the machine, outside the sandbox, whose program is
+// gone: the machine's other programs are no concern of a test.
+bool is_foreign_launcher_warning(std::string_view message);
 
 // For the test runner.
 void fail_on_unexpected_logs();

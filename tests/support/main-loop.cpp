@@ -1,15 +1,31 @@
 #include "support/main-loop.h"
 
+#include <sys/sysinfo.h>
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace test {
 namespace {
 
-constexpr gint64 kPatience = 30 * G_TIME_SPAN_SECOND;
+constexpr double kPatienceSeconds = 30;
 constexpr guint kPollMilliseconds = 2;
+
+gint64 end_of_patience() {
+  return g_get_monotonic_time() + static_cast<gint64>(kPatienceSeconds * slowness() * G_TIME_SPAN_SECOND);
+}
 
 }  // namespace
 
+double slowness() {
+  // Everything takes about twice as long once as many processes run as there are processors.
+  double load = 0;
+  if (getloadavg(&load, 1) != 1) return 1;
+  return 1 + std::max(0.0, load / std::max(1, get_nprocs()));
+}
+
 bool run_until(const std::function<bool()>& condition) {
-  const gint64 deadline = g_get_monotonic_time() + kPatience;
+  const gint64 deadline = end_of_patience();
   // Conditions also come true outside the main loop, on another thread or on the disk.
   const auto wake_up = glue::timeout(G_PRIORITY_LOW + 100, kPollMilliseconds, [] { return true; });
   while (!condition()) {
@@ -20,7 +36,7 @@ bool run_until(const std::function<bool()>& condition) {
 }
 
 void settle() {
-  const gint64 deadline = g_get_monotonic_time() + kPatience;
+  const gint64 deadline = end_of_patience();
   do {
     while (g_main_context_iteration(nullptr, FALSE))
       if (g_get_monotonic_time() > deadline) g_error("The main loop never comes to rest");

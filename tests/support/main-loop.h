@@ -7,7 +7,12 @@
 
 namespace test {
 
-// Runs the main loop until the condition holds; false when it still does not after a generous while.
+// How many times longer than on an idle machine anything takes now: the tests, the programs that they start
+// and the display share the processors with whatever else the machine runs.
+double slowness();
+
+// Runs the main loop until the condition holds; false when it still does not after a generous while, which
+// grows with the machine's load.
 [[nodiscard]] bool run_until(const std::function<bool()>& condition);
 
 // Handles everything that is ready now, including all that the display has to say. Timers that are not

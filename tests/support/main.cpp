@@ -10,6 +10,7 @@
 
 #include "glue/glue.h"
 #include "support/log.h"
+#include "support/main-loop.h"
 #include "support/sandbox.h"
 
 namespace {
@@ -82,7 +83,8 @@ int main(int argc, char** argv) {
   if (test::inside_sandbox()) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     umask(022);
-    alarm(kDefaultSecondsPerTest);  // a test that needs longer sets its own alarm
+    // A test that needs longer sets its own alarm.
+    alarm(static_cast<unsigned>(kDefaultSecondsPerTest * test::slowness()));
     if (chdir(test::path().c_str()) != 0) return 1;
     test::fail_on_unexpected_logs();
   } else {

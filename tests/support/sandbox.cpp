@@ -38,6 +38,15 @@ std::string with_parents(std::string_view name) {
   return absolute;
 }
 
+// The sanitizers split their options at spaces and colons, except within quotes.
+std::string sanitizer_value(const std::string& file_name) {
+  const char quote = file_name.find('"') == std::string::npos ? '"' : '\'';
+  if (file_name.find(quote) != std::string::npos)
+    g_error("The sanitizers cannot be given a file whose name holds both kinds of quotes: %s",
+            file_name.c_str());
+  return quote + file_name + quote;
+}
+
 }  // namespace
 
 std::string path(std::string_view relative) {
@@ -48,12 +57,27 @@ std::string home(std::string_view relative) {
   return below(root() / "home", relative);
 }
 
+std::string private_path(std::string_view relative) {
+  return below(root() / "private", relative);
+}
+
 std::string source_path(std::string_view relative) {
   return below(SOURCE_DIR, relative);
 }
 
 std::string build_path(std::string_view relative) {
   return below(BUILD_DIR, relative);
+}
+
+std::string quote(std::string_view text) {
+  return glue::take_string(g_shell_quote(std::string(text).c_str()));
+}
+
+std::string uri(std::string_view absolute) {
+  glue::Error error;
+  std::string uri = glue::take_string(g_filename_to_uri(std::string(absolute).c_str(), nullptr, error.out()));
+  EXPECT_FALSE(uri.empty()) << absolute << ": " << error.message();
+  return uri;
 }
 
 std::string write_file(std::string_view name, std::string_view content, mode_t mode) {
@@ -161,21 +185,23 @@ std::string create_sandbox() {
       {"XDG_DATA_HOME", folder + "/home/.local/share"},
       {"XDG_CONFIG_DIRS", folder + "/etc"},
       {"XDG_DATA_DIRS", "/usr/share"},
-      {"LANG", "C"},
+      // The sandbox's own locale, whatever the desktop's region settings say, but one that can show any name.
+      {"LANG", "C.UTF-8"},
       {"TZ", "UTC"},
       {"G_SLICE", "always-malloc"},
       {"GIO_USE_VFS", "local"},
       {"GIO_USE_VOLUME_MONITOR", "unix"},
       {"GTK_IM_MODULE", "gtk-im-context-simple"},
       {"NO_AT_BRIDGE", "1"},
-      {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + folder + "/leaks.supp"},
-      {"TSAN_OPTIONS", "suppressions=" + folder + "/threads.supp"},
+      {"LSAN_OPTIONS", "print_suppressions=0:suppressions=" + sanitizer_value(folder + "/leaks.supp")},
+      {"TSAN_OPTIONS", "suppressions=" + sanitizer_value(folder + "/threads.supp")},
       {"UBSAN_OPTIONS", "print_stacktrace=1"},
   };
   for (const auto& [name, value] : settings) g_setenv(name, value.c_str(), TRUE);
+  for (const std::string& name : glue::take_strings(g_listenv()))
+    if (name.starts_with("LC_")) g_unsetenv(name.c_str());
   for (const char* name :
-       {"DISPLAY", "LANGUAGE", "LC_ALL", "LC_CTYPE", "LC_MESSAGES", "LC_TIME", "LC_COLLATE", "GTK_MODULES",
-        "GTK2_RC_FILES", "DBUS_SESSION_BUS_ADDRESS", "OSTRANEL_PREFIX"})
+       {"DISPLAY", "LANGUAGE", "GTK_MODULES", "GTK2_RC_FILES", "DBUS_SESSION_BUS_ADDRESS", "OSTRANEL_PREFIX"})
     g_unsetenv(name);
   return folder;
 }

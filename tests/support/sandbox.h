@@ -15,7 +15,16 @@ namespace test {
 std::string path(std::string_view relative = {});
 std::string home(std::string_view relative = {});
 std::string source_path(std::string_view relative);
+
+// Absolute names in the sandbox beside the work and home folders, for what the test itself brings along.
+std::string private_path(std::string_view relative);
 std::string build_path(std::string_view relative);
+
+// A word of a shell's or a launcher's command line that stands for the text, whatever it holds.
+std::string quote(std::string_view text);
+
+// The URI of an absolute name, escaped as the program writes it.
+std::string uri(std::string_view absolute);
 
 // These create missing parent folders and return the absolute name.
 std::string write_file(std::string_view name, std::string_view content = {}, mode_t mode = 0644);

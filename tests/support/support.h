@@ -1,6 +1,6 @@
 // What every test includes.
 //
-// Each test runs in a process of its own, with a private home and XDG folders, in the "C" locale and
+// Each test runs in a process of its own, with a private home and XDG folders, in the "C.UTF-8" locale and
 // without a display until it asks for one. Any GLib warning or critical that it does not expect fails it.
 #pragma once
 

@@ -130,7 +130,8 @@ std::optional<std::string> kestro_vfs_command_template_expand(std::string_view c
 }
 
 std::string kestro_vfs_command_name_value(std::string name) {
-  return name.starts_with('-') ? "./" + name : name;
+  if (name.starts_with('-')) name.insert(0, "./");
+  return name;
 }
 
 std::string kestro_vfs_command_template_quote(const std::string& word) {

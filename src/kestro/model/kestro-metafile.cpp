@@ -166,9 +166,8 @@ static void kestro_metafile_init(KestroMetafile* self) {
   auto& s = self->state;
   s.file_name = *file_name;
   open_database(self);
-  if (!s.database && is_damaged_file(errno))
-    set_damaged_file_aside(self);
-  else if (s.database && tdb_check(s.database.get(), nullptr, nullptr) != 0)
+  if ((!s.database && is_damaged_file(errno)) ||
+      (s.database && tdb_check(s.database.get(), nullptr, nullptr) != 0))
     set_damaged_file_aside(self);
   if (!s.database)
     g_warning("Failed to open metafile database in %s: %s.", file_name->c_str(), g_strerror(errno));

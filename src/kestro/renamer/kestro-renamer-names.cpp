@@ -2,6 +2,7 @@
 
 #include <limits.h>
 
+#include <algorithm>
 #include <bit>
 #include <unordered_map>
 
@@ -69,9 +70,10 @@ std::vector<KestroRenamerStep> kestro_renamer_order(const std::vector<KestroRena
     }
     // Back on the path: the circle closes at `at`, which steps aside and so frees the name for the last.
     if (at != kNone && marks[at] == Mark::kOnPath) steps.push_back({at, true});
-    for (auto move = path.rbegin(); move != path.rend(); ++move) {
-      steps.push_back({*move});
-      marks[*move] = Mark::kDone;
+    std::reverse(path.begin(), path.end());
+    for (const size_t move : path) {
+      steps.push_back({move});
+      marks[move] = Mark::kDone;
     }
   }
   return steps;

@@ -93,12 +93,9 @@ bool perform(const Step& step, GError** error) {
 // The parked file's own step now starts from the temporary name.
 void note_parking(Run& run, const Step& step, glue::Ref<KestroVfsInfo> before) {
   KestroVfsPath* place = kestro_file_get_path(step.file.get());
-  for (auto later = run.to_do.rbegin(); later != run.to_do.rend(); ++later) {
-    if (later->file == step.file) {
-      later->origin = glue::retain(place);
-      break;
-    }
-  }
+  const auto later = std::find_if(run.to_do.rbegin(), run.to_do.rend(),
+                                  [&](const Step& other) { return other.file == step.file; });
+  if (later != run.to_do.rend()) later->origin = glue::retain(place);
   run.parked[step.file.get()] = {glue::retain(place), std::move(before)};
 }
 

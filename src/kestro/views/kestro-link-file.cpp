@@ -115,10 +115,11 @@ bool kestro_link_file_create(const KestroLink& link, const std::string& folder) 
 std::optional<std::string> kestro_claim_free_name(const std::string& folder, std::string_view stem,
                                                   std::string_view extension,
                                                   const std::function<bool(const std::string&)>& claim) {
+  const std::string prefix = folder + "/";
   for (int number = -1; number < kNumberedNames; ++number) {
     std::string name =
         std::string(stem) + (number < 0 ? "" : std::to_string(number)) + std::string(extension);
-    if (claim(folder + "/" + name)) return name;
+    if (claim(prefix + name)) return name;
     if (errno != EEXIST) break;
   }
   return std::nullopt;

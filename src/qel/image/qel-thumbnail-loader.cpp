@@ -63,7 +63,7 @@ void QelThumbnailLoader::cancel() {
   shared.waiting.reset();
 }
 
-void QelThumbnailLoader::serve(std::shared_ptr<Shared> shared) {
+void QelThumbnailLoader::serve(const std::shared_ptr<Shared>& shared) {
   for (;;) {
     Request request;
     {

@@ -27,7 +27,7 @@ class QelThumbnailLoader {
 
  private:
   struct Shared;
-  static void serve(std::shared_ptr<Shared> shared);
+  static void serve(const std::shared_ptr<Shared>& shared);  // the thread holds its own copy
 
   std::shared_ptr<Shared> shared_;  // also the worker's, which may outlive the loader
 };

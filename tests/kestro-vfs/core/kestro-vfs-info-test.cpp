@@ -118,7 +118,7 @@ TEST_F(Info, AProgramRunsBesideItsFirstArgumentWhateverItsName) {
 TEST_F(Info, ALauncherPrefersItsCommandWithVariables) {
   test::start_display();
   g_setenv("TOOL", test::write_file("tool", "#!/bin/sh\necho \"$1\" > out\n", 0755).c_str(), true);
-  const auto info = launcher("Name=My tool\nExec=false\nX-Ostranel-Env-Exec=$TOOL %c\n");
+  const auto info = launcher("Name=My tool\nExec=false\nX-Ostranel-Env-Exec=\"$TOOL\" %c\n");
   ASSERT_TRUE(kestro_vfs_info_execute(info.get(), nullptr, {}, test::make_folder("here").c_str(), nullptr));
   EXPECT_EQ(output("here/out"), "My tool\n");
 }
@@ -138,7 +138,7 @@ TEST_F(Info, IncompleteLaunchersSayWhatIsMissing) {
 
 TEST_F(Info, OnlyALauncherThatTheUserTrustedAsItIsRunsWithoutConsent) {
   test::start_display();
-  const std::string command = "touch " + test::path("ran");
+  const std::string command = "touch " + test::quote(test::path("ran"));
   const std::string keys = "Exec=" + command + "\n";
   const std::string applications = test::home(".local/share/applications/");
   test::make_link("linked.desktop",

@@ -50,7 +50,7 @@ TEST_F(Path, HomeIsOneNodeHoweverItIsReached) {
   const std::string name = kestro_vfs_path_dup_string(home.get());
   KestroVfsPath* above = kestro_vfs_path_get_parent(home.get());
   EXPECT_EQ(name, g_get_home_dir());
-  EXPECT_EQ(vfs_path("file://" + name + "/x/.."), home);
+  EXPECT_EQ(vfs_path(test::uri(name + "/x/..")), home);
   EXPECT_TRUE(
       kestro_vfs_path_is_home(kestro_vfs_path_relative(above, kestro_vfs_path_get_name(home.get())).get()));
   EXPECT_FALSE(kestro_vfs_path_is_home(vfs_path(name + "2").get()));

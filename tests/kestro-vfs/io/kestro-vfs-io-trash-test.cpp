@@ -15,6 +15,11 @@ using namespace test;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+// A name as a trash record holds it.
+std::string escaped(const std::string& name) {
+  return glue::take_string(g_uri_escape_string(name.c_str(), "/", FALSE));
+}
+
 class Trash : public VfsTest {
  protected:
   OtherFileSystem other{"far"};
@@ -39,8 +44,9 @@ TEST_F(Trash, NamesakesGetNumberedHandlesAndKeepTheirNames) {
   EXPECT_EQ(read_file(files + "/ä b.txt$3"), "$3");
 
   const std::string record = records + "/ä b.txt$1.trashinfo";
-  EXPECT_THAT(read_file(record), testing::MatchesRegex("\\[Trash Info]\nPath=" + path("%C3%A4%20b.txt") +
-                                                       "\nDeletionDate=....-..-..T..:..:..\n"));
+  EXPECT_THAT(read_file(record),
+              testing::MatchesRegex("\\[Trash Info]\nPath=" + escaped(path()) + "/%C3%A4%20b.txt" +
+                                    "\nDeletionDate=....-..-..T..:..:..\n"));
   EXPECT_EQ(mode_of(record), 0600u);
   EXPECT_EQ(mode_of(files), 0700u);
 

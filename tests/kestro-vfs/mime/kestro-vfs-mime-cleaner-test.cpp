@@ -79,7 +79,8 @@ TEST_F(MimeCleaner, DeletesNothingThatItCouldNotSave) {
 // at once rather than waited for.
 TEST_F(MimeCleaner, TheTimerRunsTheProgramsOwnCommand) {
   const std::string prefix = test::path("installed");
-  test::write_file(prefix + "/bin/Ostranel", "#!/bin/sh\necho \"$*\" > " + test::path("ran") + "\n", 0755);
+  test::write_file(prefix + "/bin/Ostranel",
+                   "#!/bin/sh\necho \"$*\" > " + test::quote(test::path("ran")) + "\n", 0755);
   g_setenv("OSTRANEL_PREFIX", prefix.c_str(), TRUE);
   kestro_internal_command_set_table({{"ostranel_vfs_mime_cleaner_1", nullptr}});
   (void)kestro_vfs_mime_database_get_applications(database(), info("a/x"));  // loads the lists

@@ -94,7 +94,7 @@ TEST_F(MimeHandler, RunsOncePerFileUnlessItTakesSeveral) {
   const std::string folder = test::make_folder("in");
   const KestroVfsPathList paths{kestro_vfs_path_new(folder + "/a b", nullptr),
                                 kestro_vfs_path_new(folder + "/c", nullptr)};
-  for (const char* keys : {"Exec=tool", "Exec=tool %N %F", "Exec=/bin/sh -c 'tool `pwd`' %F"})
+  for (const char* keys : {"Exec=tool", "Exec=tool %N %F", "Exec=/bin/sh -c 'tool \"`pwd`\"' %F"})
     EXPECT_TRUE(kestro_vfs_mime_handler_exec(handler(load(keys)), nullptr, paths, error.out()))
         << error.message();
   const std::string first = "[" + folder + "/a b]";
@@ -126,7 +126,7 @@ TEST_F(MimeHandler, OpensFilesAndLinksButNotCircles) {
 
   EXPECT_EQ(open(test::write_file("x.odd")), KESTRO_VFS_MIME_OPEN_NO_APPLICATION);
   EXPECT_FALSE(error);
-  link("back.desktop", "file://" + test::path("forth.desktop"));
+  link("back.desktop", test::uri(test::path("forth.desktop")));
   for (const std::string& name :
        {test::path("gone"), link("odd.desktop", test::path("x.odd")),
         link("forth.desktop", test::path("back.desktop")), link("ssh.desktop", "ssh://x")}) {
@@ -153,7 +153,12 @@ TEST_F(MimeHandler, PreferredProgramsComeFromTheSettingsOrTheLists) {
   for (auto [setting, options] :
        {std::pair{"own", " -e "}, {"own -hold", " -hold -e "}, {"own -x", " -x "}}) {
     prefer(std::string("TerminalEmulator=") + setting);
-    EXPECT_EQ(kestro_vfs_get_terminal_command(), test::path("bin/own") + options);
+    // The terminal's name is quoted unless it holds only characters that no shell reads specially.
+    const std::string own = test::path("bin/own");
+    const bool plain =
+        own.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-") ==
+        std::string::npos;
+    EXPECT_EQ(kestro_vfs_get_terminal_command(), (plain ? own : test::quote(own)) + options);
   }
 }
 

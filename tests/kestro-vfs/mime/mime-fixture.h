@@ -41,7 +41,8 @@ class MimeFixture : public testing::Test {
 
   // Leaves only these programs on the path. Each run of one adds a line "[argument][argument]" to `runs`.
   static void install_only(const Strings& programs) {
-    const std::string script = "#!/bin/sh\necho \"$(printf '[%s]' \"$@\")\" >> " + test::path("runs") + "\n";
+    const std::string script =
+        "#!/bin/sh\necho \"$(printf '[%s]' \"$@\")\" >> " + test::quote(test::path("runs")) + "\n";
     for (const std::string& program : programs) test::write_file("bin/" + program, script, 0755);
     g_setenv("PATH", test::path("bin").c_str(), TRUE);
   }

@@ -241,8 +241,8 @@ TEST_F(Launcher, SendToTargetsFitTheFilesAndFollowTheirFolder) {
 struct Downloads {
   Downloads() {
     test::write_file("fetch.desktop", test::recorder_entry("fetch", "%F"));
-    test::write_file("link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=file://" +
-                                         test::path("fetch.desktop") + "\n");
+    test::write_file("link.desktop", "[Desktop Entry]\nType=Link\nName=Site\nURL=" +
+                                         test::uri(test::path("fetch.desktop")) + "\n");
     test::write_file("odd.desktop", "[Desktop Entry]\nExec=true \u202Egpj.exe\\n\\nrm x\n");
     std::string braille;
     for (int i = 0; i < 3000; ++i) braille += "\u2800 \u3164";
@@ -277,7 +277,7 @@ TEST_F(UntrustedLauncher, AsksFirstAndDoesWhatTheAnswerSays) {
   open({"fetch.desktop"});
   ASSERT_EQ(dialogs.texts().size(), 1u);
   EXPECT_THAT(dialogs.texts()[0], HasSubstr("\"fetch.desktop\""));
-  EXPECT_THAT(dialogs.texts()[0], HasSubstr(test::home(".bin/fetch") + " %F"));
+  EXPECT_THAT(dialogs.texts()[0], HasSubstr(test::quote(test::home(".bin/fetch")) + " %F"));
 
   dialogs.expect_button("Launch Anyway");
   open({"fetch.desktop"});
@@ -332,7 +332,7 @@ TEST_F(UntrustedLauncher, AsksWhereverItCanRun) {
   dialogs.expect_button("Cancel");
   open({"link.desktop"});
   ASSERT_EQ(dialogs.texts().size(), 1u);
-  EXPECT_THAT(dialogs.texts()[0], HasSubstr("file://" + test::path("fetch.desktop")));
+  EXPECT_THAT(dialogs.texts()[0], HasSubstr(test::uri(test::path("fetch.desktop"))));
 
   // A trusted link that leads to an untrusted launcher does not run it.
   ASSERT_TRUE(kestro_vfs_mark_executable(test::path("link.desktop"), nullptr));

@@ -100,7 +100,7 @@ TEST_F(Chooser, ACommandBecomesALauncherThatCanBeRemoved) {
   test::press_keys("Down");
   enter_command(window.get(), " ");
   EXPECT_FALSE(can_accept());
-  enter_command(window.get(), test::write_recorder("bin/myprog") + " --flag %f");
+  enter_command(window.get(), test::quote(test::write_recorder("bin/myprog")) + " --flag %f");
   test::press_button(window.get(), "Open");
   EXPECT_THAT(test::await_launches(1), ElementsAre("myprog --flag a<&.txt"));
   EXPECT_EQ(default_name(), "myprog");
@@ -190,7 +190,7 @@ TEST_F(Chooser, TheButtonChangesTheDefaultAndOpensNothing) {
 
   menu_user = test::on_menu([](GtkWidget* menu) { test::choose(menu, "Other Application..."); });
   answer("Open With", click, [](GtkWidget* dialog) {
-    enter_command(dialog, test::write_recorder("bin/custom"));
+    enter_command(dialog, test::quote(test::write_recorder("bin/custom")));
     test::press_button(dialog, "OK");
   });
   EXPECT_EQ(text(), "custom");

@@ -208,14 +208,14 @@ TEST(Manual, OpensInTheBrowserInTheMessagesLanguageWithItsAnchor) {
   const std::string html = extra_prefix_get_dir(EXTRA_PREFIX_DATADIR) + "/doc/Ostranel/html/";
   ASSERT_THAT(html, HasSubstr("my prefix"));
   for (const char* page : {"de/page.html", "C/page.html", "C/index.html"}) test::write_file(html + page);
-  const std::string browser =
-      test::write_file("browser", "#!/bin/sh\necho \"$1\" >" + test::path("opened") + "\n", 0755);
+  const std::string browser = test::write_file(
+      "browser", "#!/bin/sh\necho \"$1\" >" + test::quote(test::path("opened")) + "\n", 0755);
   test::write_file(std::string(g_get_user_config_dir()) + "/mivo4/helpers.rc",
                    "WebBrowser=" + browser + "\n");
   const auto opens = [](const std::string& ending) {
     return test::run_until([&] {
       const std::string uri = test::read_file("opened");
-      return uri.starts_with("file://" + test::path("my%20prefix")) && uri.ends_with(ending + "\n");
+      return uri.starts_with(test::uri(test::path("my prefix"))) && uri.ends_with(ending + "\n");
     });
   };
 

@@ -59,7 +59,7 @@ TEST_F(LocationEntry, TextsResolve) {
                                                        {"~/..", above_home},
                                                        {"music/live/../../videos", "~/videos"},
                                                        {"trash:///", "trash:///"},
-                                                       {"file://" + home("music"), "~/music"},
+                                                       {test::uri(home("music")), "~/music"},
                                                        {"~/missing", "<none>"},
                                                        {"~nosuchuser/x", "<none>"},
                                                        {"http://host/", "<none>"}};
@@ -77,10 +77,10 @@ TEST_F(LocationEntry, ShowsAFolderWithoutListingIt) {
   EXPECT_EQ(text(), home("songs/"));
 
   go(test::make_folder("caf\xe9"));
-  EXPECT_EQ(text(), "file://" + test::path("caf%E9"));
+  EXPECT_EQ(text(), test::uri(test::path("caf\xe9")));
   start("~/v");
   test::press_keys("Escape Escape");  // the first may only close the list
-  EXPECT_EQ(text(), "[file://" + test::path("caf%E9") + "]");
+  EXPECT_EQ(text(), "[" + test::uri(test::path("caf\xe9")) + "]");
 }
 
 TEST_F(LocationEntry, TypingCompletesFromTheParentFolder) {
@@ -144,7 +144,9 @@ TEST_F(LocationEntry, ANameThatIsNoUtf8CompletesToItsUri) {
   test::make_folder(
       home("odd\xff"
            "dir"));
-  const std::string uri = "file://" + home("odd%FFdir");
+  const std::string uri =
+      test::uri(home("odd\xff"
+                     "dir"));
   start("~/od");
   EXPECT_EQ(text(), "~/od[d]") << "as far as the text can spell it";
   test::press_keys("Tab Tab");
@@ -214,7 +216,7 @@ TEST_F(LocationEntry, TheIconHasTheFoldersMenuAndDragsIt) {
   test::Drag drag(entry, 10, 10);
   drag.move_to(target, 50, 50);
   drag.drop();
-  EXPECT_TRUE(test::run_until([&] { return dropped == "file://" + home("music"); })) << dropped;
+  EXPECT_TRUE(test::run_until([&] { return dropped == test::uri(home("music")); })) << dropped;
   test::settle();
   EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(entry)), home("music/").c_str());
 
@@ -225,7 +227,7 @@ TEST_F(LocationEntry, TheIconHasTheFoldersMenuAndDragsIt) {
 }
 
 TEST_F(LocationEntry, TheDropDownListsTheShortcuts) {
-  test::write_file(home(".gtk-bookmarks"), "file://" + home("videos") + "\n");
+  test::write_file(home(".gtk-bookmarks"), test::uri(home("videos")) + "\n");
   GtkWidget* button = test::find_widgets(bar, GTK_TYPE_TOGGLE_BUTTON).at(0);
   EXPECT_THAT(run_menu([&] { test::click(button); }, "videos"),
               testing::ElementsAre(testing::_, "Trash", "File System", "-", "videos"));

@@ -25,7 +25,7 @@ class File : public test::VfsTest {
 TEST_F(File, OneObjectPerPathForAsLongAsItLives) {
   test::write_file("a");
   auto first = test::file("a");
-  EXPECT_EQ(kestro_file_get_for_uri("file://" + test::path("a"), nullptr), first);
+  EXPECT_EQ(kestro_file_get_for_uri(test::uri(test::path("a")), nullptr), first);
   int destroyed = 0;
   glue::on(first.get(), "destroy", [&] { ++destroyed; });
   first.reset();
@@ -186,7 +186,7 @@ TEST_F(File, ExtensionsSeeIt) {
   const auto file = test::file(test::write_file("a b.c", "int x;"));
   KestroxFileInfo* info = KESTROX_FILE_INFO(file.get());
   EXPECT_EQ(glue::take_string(kestrox_file_info_get_name(info)), "a b.c");
-  EXPECT_EQ(glue::take_string(kestrox_file_info_get_uri(info)), "file://" + test::path("a%20b.c"));
+  EXPECT_EQ(glue::take_string(kestrox_file_info_get_uri(info)), test::uri(test::path("a b.c")));
   EXPECT_EQ(glue::take_string(kestrox_file_info_get_uri_scheme(info)), "file");
   EXPECT_TRUE(kestrox_file_info_has_mime_type(info, "text/plain"));
   EXPECT_FALSE(kestrox_file_info_has_mime_type(info, "image/png"));

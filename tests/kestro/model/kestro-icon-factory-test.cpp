@@ -27,7 +27,7 @@ class IconFactory : public test::VfsTest {
   IconFactory() {
     test::start_display();
     const std::string script = test::write_file("thumbnailer",
-                                                "#!/bin/sh\ncd " + test::path() +
+                                                "#!/bin/sh\ncd " + test::quote(test::path()) +
                                                     "\ncp \"$1\" \"$2\"; basename \"$1\" >>runs\n"
                                                     "while [ -e hold ]; do sleep 0.01; done\n",
                                                 0755);

@@ -12,7 +12,7 @@ using test::row_path;
 // Without a Desktop folder, the bookmarks start at row 4.
 class ShortcutsModel : public test::PlacesTest {
  protected:
-  static std::string uri(const char* folder) { return "file://" + test::make_folder(folder); }
+  static std::string uri(const char* folder) { return test::uri(test::make_folder(folder)); }
 
   static void write(const Lines& lines) { test::write_file(filename(), glue::join(lines, "\n") + "\n"); }
   static std::string filename() { return test::home(".gtk-bookmarks"); }
@@ -77,7 +77,7 @@ TEST_F(ShortcutsModel, EditsAreSavedPrivately) {
   rename("c", "two\nlines");
   kestro_shortcuts_model_remove(model.get(), row_path("6").get());
   EXPECT_EQ(bookmarks(), (Lines{"two lines", "with blank", "b"}));
-  EXPECT_EQ(saved(), (Lines{uri("c") + " two lines", "file://" + test::path("with%20blank"), uri("b")}));
+  EXPECT_EQ(saved(), (Lines{uri("c") + " two lines", test::uri(test::path("with blank")), uri("b")}));
   struct stat status {};
   stat(filename().c_str(), &status);
   EXPECT_EQ(status.st_mode & 0777, 0600U);
@@ -86,7 +86,7 @@ TEST_F(ShortcutsModel, EditsAreSavedPrivately) {
 TEST_F(ShortcutsModel, LinesWithoutARowAreWrittenBackInPlace) {
   const std::string remote = "sftp://host/" + std::string(5000, 'x') + "  Server";
   const std::string unplugged = "file:///media/unplugged Disk";
-  const std::string regular = "file://" + test::write_file("plain");
+  const std::string regular = test::uri(test::write_file("plain"));
   load({remote, uri("a"), unplugged, uri("b") + " caf\xe9", regular});
   EXPECT_EQ(bookmarks(), (Lines{"a", "caf\uFFFD"}));
 

@@ -14,7 +14,7 @@ class ShortcutsPane : public test::PlacesTest {
  protected:
   ShortcutsPane() {
     std::string lines;
-    for (const char* name : {"a", "b", "c"}) lines += "file://" + test::make_folder(name) + "\n";
+    for (const char* name : {"a", "b", "c"}) lines += test::uri(test::make_folder(name)) + "\n";
     test::write_file(test::home(".gtk-bookmarks"), lines);
     pane = glue::create<GtkWidget>(KESTRO_TYPE_SHORTCUTS_PANE);
     view = gtk_bin_get_child(GTK_BIN(pane));

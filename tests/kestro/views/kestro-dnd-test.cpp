@@ -146,7 +146,7 @@ TEST_P(Dnd, TheRightButtonAsksFirst) {
 }
 
 TEST_P(Dnd, ADropOnAProgramRunsItWithTheFiles) {
-  test::write_file("to/run.sh", "#!/bin/sh\necho \"$1\" >" + test::path("ran") + "\n", 0755);
+  test::write_file("to/run.sh", "#!/bin/sh\necho \"$1\" >" + test::quote(test::path("ran")) + "\n", 0755);
   ASSERT_TRUE(test::run_until([&] { return target->rows() == 2; }));
   const test::FolderView source(GetParam()(), "from");
   pick_up(source.child(), source.point_of("from/a"));
@@ -154,7 +154,8 @@ TEST_P(Dnd, ADropOnAProgramRunsItWithTheFiles) {
   release();
   EXPECT_TRUE(test::run_until([] { return test::read_file("ran") == test::path("from/a") + "\n"; }));
 
-  test::write_file("to/run.desktop", "[Desktop Entry]\nExec=" + test::path("to/run.sh") + " launcher\n");
+  test::write_file("to/run.desktop",
+                   "[Desktop Entry]\nExec=" + test::quote(test::path("to/run.sh")) + " launcher\n");
   ASSERT_TRUE(test::run_until([&] { return target->rows() == 3; }));
   // Where the first drag began, and as soon, a press would be the second click of a double click, which opens
   // the file rather than drag it.
@@ -174,14 +175,14 @@ TEST_P(Dnd, DirectSaveIsToldAPlaceInsideTheFolder) {
     return "S";
   };
   EXPECT_TRUE(drop_foreign("XdndDirectSave0", save, "new file"));
-  EXPECT_EQ(told, "file://" + test::path("to/new%20file"));
+  EXPECT_EQ(told, test::uri(test::path("to/new file")));
   EXPECT_EQ(target->rows(), 2);
 
   // A name in use is never handed over: the next free one is, numbered before the extension.
   test::write_file("to/report.txt", "mine");
   test::write_file("to/report0.txt", "mine too");
   const std::pair<const char*, const char*> taken[] = {{"report.txt", "to/report1.txt"},
-                                                       {"new file", "to/new%20file0"}};
+                                                       {"new file", "to/new file0"}};
   for (const auto& [name, place] : taken) {
     EXPECT_TRUE(drop_foreign(
         "XdndDirectSave0",
@@ -190,7 +191,7 @@ TEST_P(Dnd, DirectSaveIsToldAPlaceInsideTheFolder) {
           return "S";
         },
         name));
-    EXPECT_EQ(told, "file://" + test::path(place));
+    EXPECT_EQ(told, test::uri(test::path(place)));
   }
   EXPECT_EQ(test::read_file("to/report.txt"), "mine");
 

@@ -63,7 +63,7 @@ class Window : public test::ApplicationTest {
     std::string lines;
     int number = 0;
     for (const std::string& name : names)
-      lines += "file://" + test::make_folder("marked" + std::to_string(++number)) + " " + name + "\n";
+      lines += test::uri(test::make_folder("marked" + std::to_string(++number))) + " " + name + "\n";
     test::write_file(test::home(".gtk-bookmarks"), lines);
   }
 
@@ -582,7 +582,7 @@ TEST_F(Window, ARightClickRenamesOrRemovesABookmark) {
   });
   choose("second", "Rename this bookmark");
   choose("in/out", "Remove this bookmark");
-  EXPECT_EQ(test::read_file(test::home(".gtk-bookmarks")), "file://" + test::path("marked2") + " renamed\n");
+  EXPECT_EQ(test::read_file(test::home(".gtk-bookmarks")), test::uri(test::path("marked2")) + " renamed\n");
   test::press_keys("ctrl+1");
   EXPECT_EQ(folder_of(window), "marked2");
 }

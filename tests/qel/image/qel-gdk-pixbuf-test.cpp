@@ -109,7 +109,7 @@ TEST(Pixbuf, LoadsOnlyRegularFilesAndNoLargerThanAsked) {
 
 TEST(IconThumbnail, IsCachedUntilTheFileIsTouched) {
   const std::string file = save("icon.png", filled(512, 256, 0));
-  const std::string uri = "file://" + file;
+  const std::string uri = test::uri(file);
   const auto load = [&](time_t mtime) {
     const utimbuf times{mtime, mtime};
     utime(file.c_str(), &times);
