@@ -41,9 +41,8 @@ TEST(Views, ASharedFolderIsListedFromItselfWhateverAStrangerLeftInIt) {
   await_folder("shared");
   program.press("ctrl+a ctrl+c");
   const test::Output copied = test::run({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"});
-  EXPECT_THAT(
-      glue::split(copied.out, "\n"),
-      testing::UnorderedElementsAre("file://" + test::path("shared/my-report.odt"), "file://" + index));
+  EXPECT_THAT(glue::split(copied.out, "\n"),
+              testing::UnorderedElementsAre(test::uri(test::path("shared/my-report.odt")), test::uri(index)));
 }
 
 Window move_window(std::string_view folder, int x) {
