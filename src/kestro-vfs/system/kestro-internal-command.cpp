@@ -58,8 +58,10 @@ bool kestro_internal_command_exists(std::string_view name) {
 }
 
 KestroCommandKind kestro_internal_command_classify(std::string_view command_line) {
-  const std::string_view program = glue::cut(command_line, ' ');
+  std::string_view program = glue::cut(command_line, ' ');
   if (kestro_internal_command_exists(program)) return KESTRO_COMMAND_INTERNAL;
+  // A program whose name is quoted, as one that holds a space must be, is judged by the name itself.
+  program.remove_prefix(std::min(program.find_first_not_of("'\""), program.size()));
   return program.starts_with('/') || program.starts_with('.') ? KESTRO_COMMAND_PATH : KESTRO_COMMAND_LIBEXEC;
 }
 

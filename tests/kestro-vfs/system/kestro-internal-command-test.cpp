@@ -23,6 +23,8 @@ TEST_F(InternalCommand, NamesAreSpelledWithHyphens) {
   EXPECT_EQ(kestro_internal_command_classify("count-words-1 x"), KESTRO_COMMAND_INTERNAL);
   EXPECT_EQ(kestro_internal_command_classify("count-words-10 x"), KESTRO_COMMAND_LIBEXEC);
   EXPECT_EQ(kestro_internal_command_classify("./x"), KESTRO_COMMAND_PATH);
+  EXPECT_EQ(kestro_internal_command_classify("'/a b/thumb' %i"), KESTRO_COMMAND_PATH) << "a quoted path";
+  EXPECT_EQ(kestro_internal_command_classify("\"/a b/thumb\" %i"), KESTRO_COMMAND_PATH);
 }
 
 TEST_F(InternalCommand, SpawningAHelperRunsTheExecutable) {

@@ -34,7 +34,7 @@ class IconFactory : public test::VfsTest {
     test::write_file("runs");
     test::write_file(g_get_user_data_dir() + "/thumbnailers/copy.desktop"s,
                      "[Desktop Entry]\nType=X-Thumbnailer\nMimeType=image/png;\nX-Thumbnailer-Exec=" +
-                         script + " %i %o\n");
+                         test::quote(script) + " %i %o\n");
     factory = kestro_icon_factory_get_default();
     g_object_set(factory.get(), "show-thumbnails", TRUE, nullptr);
   }
