@@ -194,7 +194,9 @@ TEST_F(IconChooser, AFolderTypedIntoTheFileChooserIsEnteredNotChosen) {
     test::present(window);
     ASSERT_TRUE(test::run_until([&] { return can_accept(); }));
     test::press_keys("ctrl+l");
-    test::type_text(test::path("pictures/inner/"));
+    // Relative to the folder shown: GTK's own completion trips over a space or an accent in a typed path,
+    // which the sandbox's may hold.
+    test::type_text("inner/");
     test::press_keys("Return");
     EXPECT_TRUE(test::run_until([&] {
       return glue::take_string(gtk_file_chooser_get_current_folder(chooser)) == test::path("pictures/inner");
