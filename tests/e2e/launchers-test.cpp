@@ -16,7 +16,7 @@ std::string write_disguised_launcher(const std::string& name, const std::string&
   return test::write_file(
       name,
       "[Desktop Entry]\nType=Application\nName=Holiday photos\nIcon=image-x-generic\nExec=" +
-          test::write_recorder(test::home(".bin/" + runs)) + "\n",
+          test::quote(test::write_recorder(test::home(".bin/" + runs))) + "\n",
       mode);
 }
 
