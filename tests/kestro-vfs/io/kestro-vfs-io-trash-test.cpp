@@ -302,8 +302,9 @@ TEST_F(Trash, NoRecordSendsAnItemIntoTheTrashFolderItself) {
     // Onto its own file, an item stays where it is without a word.
     const bool itself = inside == files + "/a";
     const auto report = run_job(start_move("trash:///0-a", inside), itself ? Answers{} : Answers{kYes});
-    if (!itself)
+    if (!itself) {
       EXPECT_THAT(report.questions, ElementsAre(HasSubstr("Cannot move or copy files within the trash")));
+    }
     EXPECT_EQ(read_file(files + "/a"), "trashed");
     EXPECT_THAT(read_file(records + "/a.trashinfo"), HasSubstr(inside));
   }
