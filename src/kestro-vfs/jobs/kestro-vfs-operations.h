@@ -29,6 +29,12 @@ glue::Ref<KestroVfsJob> kestro_vfs_move_files(const KestroVfsPathList& source_pa
 glue::Ref<KestroVfsJob> kestro_vfs_move_file(KestroVfsPath* source_path, KestroVfsPath* target_path,
                                              GError** error);
 
+// Copies or moves each source into `folder` under the source's own name, which the job gives on its thread.
+glue::Ref<KestroVfsJob> kestro_vfs_copy_files_into(const KestroVfsPathList& source_path_list,
+                                                   KestroVfsPath* folder, GError** error);
+glue::Ref<KestroVfsJob> kestro_vfs_move_files_into(const KestroVfsPathList& source_path_list,
+                                                   KestroVfsPath* folder, GError** error);
+
 // Creates symbolic links. An item linked onto itself gets a name such as "link to notes.txt".
 glue::Ref<KestroVfsJob> kestro_vfs_link_files(const KestroVfsPathList& source_path_list,
                                               const KestroVfsPathList& target_path_list, GError** error);

@@ -65,6 +65,8 @@ struct KestroVfsTransferJob {
   struct State {
     KestroVfsPathList sources;
     KestroVfsPathList targets;
+    // When set, each source goes into this folder under its own name, and `targets` is left empty.
+    glue::Ref<KestroVfsPath> folder;
     bool move = false;
   } state;
 };
@@ -603,7 +605,14 @@ std::vector<Pair> pair_up(KestroVfsPathList sources, KestroVfsPathList targets, 
 static void kestro_vfs_transfer_job_class_init(KestroVfsTransferJobClass* klass) {
   klass->execute = [](KestroVfsJob* job) {
     auto& s = KESTRO_VFS_TRANSFER_JOB(job)->state;
-    Transfer(job, s.move).run(pair_up(std::exchange(s.sources, {}), std::exchange(s.targets, {}), s.move));
+    KestroVfsPathList targets = std::exchange(s.targets, {});
+    // Made here rather than by the caller: a million sources would hold up the window for a second.
+    if (s.folder) {
+      targets.reserve(s.sources.size());
+      for (const auto& source : s.sources)
+        targets.push_back(kestro_vfs_path_relative(s.folder.get(), kestro_vfs_path_get_name(source.get())));
+    }
+    Transfer(job, s.move).run(pair_up(std::exchange(s.sources, {}), std::move(targets), s.move));
   };
 }
 
@@ -626,5 +635,21 @@ glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new(const KestroVfsPathList& sou
   s.move = move;
   s.sources = source_path_list;
   s.targets = target_path_list;
+  return job;
+}
+
+glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new_into(const KestroVfsPathList& source_path_list,
+                                                         KestroVfsPath* folder, bool move, GError** error) {
+  g_return_val_if_fail(folder != nullptr, nullptr);
+  if (std::ranges::any_of(source_path_list,
+                          [](const auto& path) { return kestro_vfs_path_is_root(path.get()); })) {
+    _kestro_vfs_set_g_error_not_supported(error);
+    return nullptr;
+  }
+  auto job = glue::adopt(glue::create<KestroVfsJob>(KESTRO_VFS_TYPE_TRANSFER_JOB));
+  auto& s = KESTRO_VFS_TRANSFER_JOB(job.get())->state;
+  s.move = move;
+  s.sources = source_path_list;
+  s.folder = glue::retain(folder);
   return job;
 }

@@ -19,6 +19,8 @@ constexpr guint kProgressDelayMilliseconds = 750;
 
 using JobFunction = glue::Ref<KestroVfsJob> (*)(const KestroVfsPathList& sources,
                                                 const KestroVfsPathList& targets, GError** error);
+using JobIntoFunction = glue::Ref<KestroVfsJob> (*)(const KestroVfsPathList& sources, KestroVfsPath* folder,
+                                                    GError** error);
 
 template <glue::Ref<KestroVfsJob> (*function)(const KestroVfsPathList&, GError**)>
 glue::Ref<KestroVfsJob> without_targets(const KestroVfsPathList& paths, const KestroVfsPathList&,
@@ -34,14 +36,17 @@ struct Operation {
   const char* icon_name;
   const char* title;
   Aftermath aftermath = Aftermath::kNone;
+  // Starts the job into a folder with the sources' own names, which it makes itself, if the operation can.
+  JobIntoFunction start_into = nullptr;
 };
 
-constexpr Operation kCopy{kestro_vfs_copy_files, "stock_folder-copy", N_("Copying files...")};
+constexpr Operation kCopy{kestro_vfs_copy_files, "stock_folder-copy", N_("Copying files..."),
+                          Aftermath::kNone, kestro_vfs_copy_files_into};
 constexpr Operation kLink{kestro_vfs_link_files, "stock_link", N_("Creating symbolic links...")};
 constexpr Operation kMove{kestro_vfs_move_files, "stock_folder-move", N_("Moving files..."),
                           Aftermath::kMoved};
-constexpr Operation kTrash{kestro_vfs_move_files, "gnome-fs-trash-full",
-                           N_("Moving files into the trash...")};
+constexpr Operation kTrash{kestro_vfs_move_files, "gnome-fs-trash-full", N_("Moving files into the trash..."),
+                           Aftermath::kNone, kestro_vfs_move_files_into};
 constexpr Operation kRestore{kestro_vfs_move_files, "stock_folder-move", N_("Restoring files..."),
                              Aftermath::kMoved};
 constexpr Operation kDelete{without_targets<kestro_vfs_unlink_files>, "stock_delete", N_("Deleting files..."),
@@ -103,6 +108,13 @@ void show_launch_error(const KestroParent& parent, const glue::Error& error) {
   kestro_dialogs_show_error(parent.get(), error.get(), _("Failed to launch operation"));
 }
 
+void watch(KestroApplication* self, const KestroParent& parent, const Operation& operation, KestroVfsJob* job,
+           GClosure* new_files) {
+  // A view gives up its closure as soon as the selection changes, which may have happened by now.
+  if (new_files && !new_files->is_invalid) g_signal_connect_closure(job, "new-files", new_files, FALSE);
+  add_progress_dialog(self, parent, operation, job);
+}
+
 void launch(KestroApplication* self, const KestroParent& parent, const Operation& operation,
             const KestroVfsPathList& sources, const KestroVfsPathList& targets = {},
             GClosure* new_files = nullptr) {
@@ -110,13 +122,11 @@ void launch(KestroApplication* self, const KestroParent& parent, const Operation
   const auto job = operation.start(sources, targets, error.out());
   if (!job) return show_launch_error(parent, error);
 
-  // A view gives up its closure as soon as the selection changes, which may have happened by now.
-  if (new_files && !new_files->is_invalid) g_signal_connect_closure(job.get(), "new-files", new_files, FALSE);
   if (const Aftermath aftermath = operation.aftermath; aftermath != Aftermath::kNone) {
     glue::on(job.get(), "finished",
              [aftermath, sources, targets] { follow_aftermath(aftermath, sources, targets); });
   }
-  add_progress_dialog(self, parent, operation, job.get());
+  watch(self, parent, operation, job.get(), new_files);
 }
 
 // What an item is called outside the trash. Anyone can write a trash record, so its name is not trusted.
@@ -136,16 +146,24 @@ std::string target_name(KestroVfsPath* source) {
 void launch_into(KestroApplication* self, const KestroParent& parent, const Operation& operation,
                  const KestroVfsPathList& sources, KestroVfsPath* folder, GClosure* new_files) {
   if (sources.empty()) return;
+  glue::Error error;
+  if (std::ranges::any_of(sources,
+                          [](const auto& source) { return kestro_vfs_path_is_root(source.get()); })) {
+    glue::set_errno_error(error.out(), EINVAL);
+    return show_launch_error(parent, error);
+  }
+  // Only an item of the trash is named otherwise than by its path, so only then are the names taken here.
+  if (operation.start_into && std::ranges::none_of(sources, [](const auto& source) {
+        return kestro_vfs_path_is_trash(source.get());
+      })) {
+    const auto job = operation.start_into(sources, folder, error.out());
+    if (!job) return show_launch_error(parent, error);
+    return watch(self, parent, operation, job.get(), new_files);
+  }
   KestroVfsPathList targets;
   targets.reserve(sources.size());
-  for (const auto& source : sources) {
-    if (kestro_vfs_path_is_root(source.get())) {
-      glue::Error error;
-      glue::set_errno_error(error.out(), EINVAL);
-      return show_launch_error(parent, error);
-    }
+  for (const auto& source : sources)
     targets.push_back(kestro_vfs_path_relative(folder, target_name(source.get())));
-  }
   launch(self, parent, operation, sources, targets, new_files);
 }
 

@@ -1,14 +1,74 @@
 #include "kestro/model/kestro-file-sequence.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
+#include <utility>
 
 namespace {
 
 // A block is split in half when it reaches twice this size.
 constexpr size_t kBlockSize = 256;
 
+constexpr size_t kSmallestIndex = 16;
+
 }  // namespace
+
+size_t KestroFileSequence::Index::home(const KestroFile* file) const {
+  // Multiplying spreads the aligned addresses of neighbouring records over the high bits, which are kept.
+  return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(file) * UINT64_C(0x9E3779B97F4A7C15)) >>
+                             shift_);
+}
+
+size_t KestroFileSequence::Index::slot_of(const KestroFile* file) const {
+  const size_t mask = slots_.size() - 1;
+  size_t slot = home(file);
+  while (slots_[slot].file && slots_[slot].file != file) slot = (slot + 1) & mask;
+  return slot;
+}
+
+KestroFileSequence::Block* KestroFileSequence::Index::find(const KestroFile* file) const {
+  return slots_.empty() ? nullptr : slots_[slot_of(file)].block;
+}
+
+void KestroFileSequence::Index::rehash(size_t capacity) {
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+  shift_ = 64 - std::countr_zero(capacity);
+  for (const Slot& entry : old)
+    if (entry.file) slots_[slot_of(entry.file)] = entry;
+}
+
+void KestroFileSequence::Index::reserve(size_t count) {
+  const size_t capacity = std::bit_ceil(std::max(kSmallestIndex, 2 * count));
+  if (capacity > slots_.size()) rehash(capacity);
+}
+
+void KestroFileSequence::Index::set(const KestroFile* file, Block* block) {
+  reserve(count_ + 1);
+  Slot& slot = slots_[slot_of(file)];
+  if (!slot.file) ++count_;
+  slot = {file, block};
+}
+
+void KestroFileSequence::Index::erase(const KestroFile* file) {
+  if (slots_.empty()) return;
+  const size_t mask = slots_.size() - 1;
+  size_t hole = slot_of(file);
+  if (!slots_[hole].file) return;
+  // Each later entry of the run moves back into the hole unless that would put it before its home slot.
+  for (size_t next = (hole + 1) & mask; slots_[next].file; next = (next + 1) & mask) {
+    if (((next - home(slots_[next].file)) & mask) >= ((next - hole) & mask)) {
+      slots_[hole] = slots_[next];
+      hole = next;
+    }
+  }
+  slots_[hole] = {};
+  --count_;
+  // What a million deleted rows held goes with them.
+  if (slots_.size() > kSmallestIndex && 8 * count_ < slots_.size())
+    rehash(std::bit_ceil(std::max(kSmallestIndex, 4 * count_)));
+}
 
 size_t KestroFileSequence::block_at(int position) const {
   return std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin() - 1;
@@ -18,7 +78,7 @@ const KestroFileSequence::Index& KestroFileSequence::index() const {
   if (!index_) {
     index_.emplace().reserve(size_);
     for (const auto& block : blocks_)
-      for (const auto& file : block->files) index_->emplace(file.get(), block.get());
+      for (const auto& file : block->files) index_->set(file.get(), block.get());
   }
   return *index_;
 }
@@ -29,10 +89,10 @@ KestroFile* KestroFileSequence::at(int position) const {
 }
 
 int KestroFileSequence::position_of(const KestroFile* file) const {
-  const auto entry = index().find(file);
-  if (entry == index().end()) return -1;
-  const KestroFileList& files = entry->second->files;
-  return starts_[entry->second->number] +
+  const Block* block = index().find(file);
+  if (!block) return -1;
+  const KestroFileList& files = block->files;
+  return starts_[block->number] +
          static_cast<int>(std::find(files.begin(), files.end(), file) - files.begin());
 }
 
@@ -51,7 +111,7 @@ void KestroFileSequence::split(size_t number) {
   half->files.assign(std::make_move_iterator(full.begin() + kBlockSize), std::make_move_iterator(full.end()));
   full.resize(kBlockSize);
   if (index_)
-    for (const auto& file : half->files) (*index_)[file.get()] = half.get();
+    for (const auto& file : half->files) index_->set(file.get(), half.get());
   blocks_.insert(blocks_.begin() + number + 1, std::move(half));
   starts_.insert(starts_.begin() + number + 1, starts_[number] + static_cast<int>(kBlockSize));
   renumber_from(number + 1);
@@ -64,7 +124,7 @@ void KestroFileSequence::insert(int position, glue::Ref<KestroFile> file) {
   }
   const size_t number = block_at(position);
   Block* block = blocks_[number].get();
-  if (index_) index_->emplace(file.get(), block);
+  if (index_) index_->set(file.get(), block);
   block->files.insert(block->files.begin() + (position - starts_[number]), std::move(file));
   shift_after(number, 1);
   if (block->files.size() == 2 * kBlockSize) split(number);

@@ -89,6 +89,11 @@ TEST_F(Transfer, RootsAreRefused) {
     EXPECT_FALSE(kestro_vfs_copy_file(vfs_path(source).get(), vfs_path(target).get(), error.out()));
     EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOSYS));
   }
+  for (const auto start : {kestro_vfs_copy_files_into, kestro_vfs_move_files_into}) {
+    glue::Error error;
+    EXPECT_FALSE(start(vfs_paths({"a", "/"}), vfs_path("b").get(), error.out()));
+    EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOSYS));
+  }
 }
 
 TEST_F(Transfer, AnItemCopiedOntoItselfGetsTheNextFreeName) {
@@ -221,6 +226,22 @@ TEST_F(Transfer, ASourceGivenTwiceIsDoneOnce) {
     EXPECT_EQ(report.error, "");
     EXPECT_THAT(report.new_files, ElementsAre("c/x", "c/d"));
     EXPECT_EQ(read_tree("c"), (Tree{{"x", "a"}, {"d/y", "a"}}));
+    run({"rm", "-rf", path("a"), path("c")});
+  }
+}
+
+TEST_F(Transfer, IntoAFolderEachSourceKeepsItsNameAndIsDoneOnce) {
+  for (const auto start : {kestro_vfs_copy_files_into, kestro_vfs_move_files_into}) {
+    write_tree("a", {{"x", "a"}, {"d/y", "a"}, {"z", "a"}});
+    write_tree("c", {{"z", "c"}});
+    const auto report =
+        run_job(start(vfs_paths({"a/x", "a/d", "a/x", "a/z"}), vfs_path("c").get(), nullptr), {kNo});
+    EXPECT_EQ(report.error, "");
+    EXPECT_THAT(report.new_files, ElementsAre("c/x", "c/d"));
+    EXPECT_EQ(read_tree("c"), (Tree{{"x", "a"}, {"d/y", "a"}, {"z", "c"}}));
+    const Tree left =
+        start == kestro_vfs_move_files_into ? Tree{{"z", "a"}} : Tree{{"x", "a"}, {"d/y", "a"}, {"z", "a"}};
+    EXPECT_EQ(read_tree("a"), left);
     run({"rm", "-rf", path("a"), path("c")});
   }
 }
