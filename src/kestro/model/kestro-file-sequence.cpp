@@ -74,6 +74,8 @@ size_t KestroFileSequence::block_at(int position) const {
   return std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin() - 1;
 }
 
+KestroFileSequence::Index::Index() = default;
+
 const KestroFileSequence::Index& KestroFileSequence::index() const {
   if (!index_) {
     index_.emplace().reserve(size_);

@@ -44,6 +44,7 @@ class KestroFileSequence {
   // second to build, all at once on the first removal.
   class Index {
    public:
+    Index();  // declared, so that it counts as constructible while the sequence is still being declared
     Block* find(const KestroFile* file) const;
     void set(const KestroFile* file, Block* block);
     void erase(const KestroFile* file);
