@@ -28,15 +28,9 @@ void expect_question(const Program& program, const std::string& name) {
   await_message();
 }
 
-TEST(Launchers, TheExecuteBitOfAnUnpackedLauncherIsNoTrust) {
-  const auto picture = glue::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 64, 48));
-  gdk_pixbuf_fill(picture.get(), 0x336699ff);
-  test::make_folder("got");
-  ASSERT_TRUE(gdk_pixbuf_save(picture.get(), "got/IMG_0001.jpg", "jpeg", nullptr, nullptr));
-  write_disguised_launcher("got/photos.desktop", "payload", 0755);
-  write_preferences({"LastSidePane=void", "LastView=KestroDetailsView"});
-  Program program({"got"});
-  expect_question(program, "photos");
+// Refuses the launcher whose name starts so, then trusts it: it runs, and from then on without a question.
+void refuse_then_trust(const Program& program, const std::string& name) {
+  expect_question(program, name);
   program.press("Escape");
   await_folder("got");
   EXPECT_FALSE(test::exists(test::home(".launches")));
@@ -48,6 +42,17 @@ TEST(Launchers, TheExecuteBitOfAnUnpackedLauncherIsNoTrust) {
   await_folder("got");
   program.press("Return");
   EXPECT_EQ(test::await_launches(2).back(), "payload") << "trusted, it runs without a question";
+}
+
+TEST(Launchers, TheExecuteBitOfAnUnpackedLauncherIsNoTrust) {
+  const auto picture = glue::adopt(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 64, 48));
+  gdk_pixbuf_fill(picture.get(), 0x336699ff);
+  test::make_folder("got");
+  ASSERT_TRUE(gdk_pixbuf_save(picture.get(), "got/IMG_0001.jpg", "jpeg", nullptr, nullptr));
+  write_disguised_launcher("got/photos.desktop", "payload", 0755);
+  write_preferences({"LastSidePane=void", "LastView=KestroDetailsView"});
+  Program program({"got"});
+  refuse_then_trust(program, "photos");
 
   // Its owner rewrites it: the mark was given to what it said before.
   write_disguised_launcher("got/photos.desktop", "rewritten", 0755);
@@ -63,19 +68,7 @@ TEST(Launchers, AnotherUsersLauncherInASharedFolderAsksFirst) {
   write_preferences({"LastSidePane=void", "LastView=KestroDetailsView"});
   test::drop_privileges({"got/theirs.desktop"});
   Program program({"got"});
-  expect_question(program, "theirs");
-  program.press("Escape");
-  await_folder("got");
-  EXPECT_FALSE(test::exists(test::home(".launches")));
-
-  // Trusting it changes nothing of theirs.
-  program.press("Return");
-  await_message();
-  program.press("alt+t");
-  EXPECT_THAT(test::await_launches(1), ElementsAre("payload"));
-  await_folder("got");
-  program.press("Return");
-  EXPECT_EQ(test::await_launches(2).back(), "payload");
+  refuse_then_trust(program, "theirs");  // which changes nothing of theirs
 }
 
 // A question other than the one that was shown.
