@@ -190,7 +190,8 @@ TEST_F(Info, OnlyALauncherThatTheUserTrustedAsItIsRunsWithoutConsent) {
   const auto read = kestro_vfs_launcher_read(test::path("downloaded.desktop"), nullptr);
   ASSERT_TRUE(read);
   EXPECT_EQ(kestro_vfs_launcher_get_command(*read), command);
-  test::write_file("downloaded.desktop", "[Desktop Entry]\nExec=touch " + test::path("other") + "\n");
+  test::write_file("downloaded.desktop",
+                   "[Desktop Entry]\nExec=touch " + test::quote(test::path("other")) + "\n");
   ASSERT_TRUE(kestro_vfs_launcher_run(*read, nullptr, {}, nullptr, nullptr));
   EXPECT_TRUE(test::run_until([] { return test::exists("ran"); }));
   EXPECT_FALSE(test::exists("other"));
