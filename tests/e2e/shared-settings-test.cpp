@@ -71,7 +71,12 @@ TEST(SharedSettings, FiveWindowsThatEachAddACustomActionKeepThemAll) {
     program.press("Return");
     await_window("Custom Actions");
   }
-  const std::string actions = test::read_file(test::home(".config/Kestro/uca.xml"));
+  // The last save may still be on its way; a lost action never comes.
+  std::string actions;
+  EXPECT_TRUE(test::run_until([&] {
+    actions = test::read_file(test::home(".config/Kestro/uca.xml"));
+    return actions.find("<name>Action 5</name>") != std::string::npos;
+  }));
   for (int i = 1; i <= 5; ++i) EXPECT_THAT(actions, HasSubstr(glue::format("<name>Action %d</name>", i)));
 }
 
