@@ -4,10 +4,10 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "glue/fd.h"
 #include "monkey/dice.h"
+#include "monkey/judge.h"
 #include "monkey/scene.h"
 
 namespace monkey {
@@ -35,17 +35,13 @@ class Subject {
  private:
   void await_end();
   void read_output();
-  void judge_suspect();
 
   pid_t churner_ = 0;
   pid_t program_ = 0;
   glue::Fd probe_;
   std::ifstream output_;
   std::string unfinished_line_;
-  std::string leak_heading_;
-  std::optional<std::string> suspect_;      // a message that may be a fault of GTK's, until its stack is read
-  std::vector<std::string> suspect_stack_;  // innermost frame first
-  int lines_before_stack_ = 0;
+  Judge judge_;
   std::optional<std::string> fault_;
 };
 

@@ -143,7 +143,8 @@ std::string ancestry(GtkWidget* widget) {
   return types;
 }
 
-// A stack that lies wholly inside GTK says little without this.
+// A stack that lies wholly inside GTK says little without this. The monkey's judge knows these lines by how
+// they start.
 void describe_event() {
   GdkEvent* event = gtk_get_current_event();
   if (!event) return;
