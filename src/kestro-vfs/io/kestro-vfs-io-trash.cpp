@@ -5,7 +5,9 @@
 
 #include <charconv>
 #include <climits>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "glue/cut.h"
 #include "glue/fd.h"
@@ -47,6 +49,14 @@ struct Can {
   Snapshot seen;
   glue::Source poll_timer;
 
+  // Reading the "files" folder waits for whoever renames into it or out of it, as a job with a million items
+  // does for minutes, so after the first look the folder is looked at on a thread of its own.
+  bool looked = false;
+  bool look_asked = false;
+  bool closing = false;
+  std::condition_variable ask;
+  std::thread looker;
+
   std::string file(const std::string& handle) const { return files_folder + "/" + handle; }
   std::string record(const std::string& handle) const { return info_folder + "/" + handle + ".trashinfo"; }
 };
@@ -57,19 +67,55 @@ void announce_change() {
   kestro_vfs_monitor_feed(KESTRO_VFS_MONITOR_EVENT_CHANGED, kestro_vfs_path_get_for_trash().get());
 }
 
+Snapshot look_at_trash() {
+  Snapshot now;
+  if (struct stat status; stat(can->files_folder.c_str(), &status) == 0)
+    now = {status.st_mtim.tv_sec, status.st_mtim.tv_nsec, kestro_vfs_os_folder_is_empty(can->files_folder)};
+  return now;
+}
+
+// With the lock held.
+void take_look(const Snapshot& now) {
+  can->looked = true;
+  if (std::exchange(can->seen, now) != now) announce_change();
+}
+
+void keep_looking() {
+  std::unique_lock lock(can->mutex);
+  for (;;) {
+    can->ask.wait(lock, [] { return can->closing || can->look_asked; });
+    if (can->closing) return;
+    can->look_asked = false;
+    lock.unlock();
+    const Snapshot now = look_at_trash();
+    lock.lock();
+    take_look(now);
+  }
+}
+
+// What the last look saw, and a new look on its way, which announces a change of the trash root when it sees
+// one. The first look is taken at once.
 Snapshot poll_trash() {
-  const std::lock_guard lock(can->mutex);
+  std::unique_lock lock(can->mutex);
   if (!can->poll_timer) {
     can->poll_timer = glue::timeout(G_PRIORITY_LOW, kPollIntervalMs, [] {
       poll_trash();
       return true;
     });
   }
-  Snapshot now;
-  if (struct stat status; stat(can->files_folder.c_str(), &status) == 0)
-    now = {status.st_mtim.tv_sec, status.st_mtim.tv_nsec, kestro_vfs_os_folder_is_empty(can->files_folder)};
-  if (std::exchange(can->seen, now) != now) announce_change();
-  return now;
+  if (!can->looked) {
+    lock.unlock();
+    const Snapshot now = look_at_trash();
+    lock.lock();
+    if (!can->looked) take_look(now);
+    return can->seen;
+  }
+  can->look_asked = true;
+  if (!can->looker.joinable())
+    can->looker = std::thread(keep_looking);
+  else
+    can->ask.notify_one();
+  return can->seen;
 }
 
 bool is_top_level(const KestroVfsPath* path) {
@@ -313,6 +359,12 @@ void kestro_vfs_io_trash_setup() {
 }
 
 void kestro_vfs_io_trash_teardown() {
+  {
+    const std::lock_guard lock(can->mutex);
+    can->closing = true;
+  }
+  can->ask.notify_all();
+  if (can->looker.joinable()) can->looker.join();
   delete std::exchange(can, nullptr);
 }
 

@@ -315,13 +315,17 @@ TEST_F(Trash, EmptyingRemovesItemsAndAllRecordsButNothingBehindLinks) {
   trash("a/d");
   trash("a/link");
   write_file(records + "/stray.trashinfo", "[Trash Info]\nPath=/stray\n");  // as a crash leaves it
-  EXPECT_STREQ(vfs_info("trash:///")->custom_icon, "gnome-fs-trash-full");
+  // The trash is looked at on a thread of its own, which tells of what it saw.
+  const auto shows = [](const char* icon) {
+    return run_until([icon] { return g_str_equal(vfs_info("trash:///")->custom_icon, icon); });
+  };
+  EXPECT_TRUE(shows("gnome-fs-trash-full"));
   EXPECT_EQ(vfs_info("trash:///")->size, 4096);
 
   run_job(kestro_vfs_unlink_file(vfs_path("trash:///").get(), nullptr));
   EXPECT_EQ(read_tree(files + "/.."), (Tree{{"files/", ""}, {"info/", ""}}));
   EXPECT_EQ(read_file("a/outside/f"), "2");
-  EXPECT_STREQ(vfs_info("trash:///")->custom_icon, "gnome-fs-trash-empty");
+  EXPECT_TRUE(shows("gnome-fs-trash-empty"));
 }
 
 TEST_F(Trash, ThePollNoticesAChangeWithinOneSecond) {
