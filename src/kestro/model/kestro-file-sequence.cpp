@@ -76,13 +76,33 @@ size_t KestroFileSequence::block_at(int position) const {
 
 KestroFileSequence::Index::Index() = default;
 
-const KestroFileSequence::Index& KestroFileSequence::index() const {
+void KestroFileSequence::index_blocks(size_t end) const {
   if (!index_) {
     index_.emplace().reserve(size_);
-    for (const auto& block : blocks_)
-      for (const auto& file : block->files) index_->set(file.get(), block.get());
+    indexed_blocks_ = 0;
   }
+  for (; indexed_blocks_ < end; ++indexed_blocks_) {
+    Block* block = blocks_[indexed_blocks_].get();
+    for (const auto& file : block->files) index_->set(file.get(), block);
+  }
+}
+
+const KestroFileSequence::Index& KestroFileSequence::index() const {
+  if (!index_ || indexed_blocks_ < blocks_.size()) index_blocks(blocks_.size());
   return *index_;
+}
+
+KestroFileSequence::Index* KestroFileSequence::whole_index() {
+  if (index_ && indexed_blocks_ < blocks_.size()) index_blocks(blocks_.size());
+  return index_ ? &*index_ : nullptr;
+}
+
+bool KestroFileSequence::prepare_index(size_t files) {
+  size_t end = indexed_blocks_;  // none while there is no index
+  for (size_t counted = 0; end < blocks_.size() && counted < files; ++end)
+    counted += blocks_[end]->files.size();
+  index_blocks(end);
+  return indexed_blocks_ == blocks_.size();
 }
 
 KestroFile* KestroFileSequence::at(int position) const {
@@ -112,9 +132,11 @@ void KestroFileSequence::split(size_t number) {
   auto half = std::make_unique<Block>();
   half->files.assign(std::make_move_iterator(full.begin() + kBlockSize), std::make_move_iterator(full.end()));
   full.resize(kBlockSize);
-  if (index_)
-    for (const auto& file : half->files) index_->set(file.get(), half.get());
+  Index* index = whole_index();
+  if (index)
+    for (const auto& file : half->files) index->set(file.get(), half.get());
   blocks_.insert(blocks_.begin() + number + 1, std::move(half));
+  if (index) ++indexed_blocks_;
   starts_.insert(starts_.begin() + number + 1, starts_[number] + static_cast<int>(kBlockSize));
   renumber_from(number + 1);
 }
@@ -123,10 +145,11 @@ void KestroFileSequence::insert(int position, glue::Ref<KestroFile> file) {
   if (blocks_.empty()) {
     blocks_.push_back(std::make_unique<Block>());
     starts_.push_back(0);
+    if (index_) ++indexed_blocks_;
   }
   const size_t number = block_at(position);
   Block* block = blocks_[number].get();
-  if (index_) index_->set(file.get(), block);
+  if (Index* index = whole_index()) index->set(file.get(), block);
   block->files.insert(block->files.begin() + (position - starts_[number]), std::move(file));
   shift_after(number, 1);
   if (block->files.size() == 2 * kBlockSize) split(number);
@@ -138,11 +161,12 @@ glue::Ref<KestroFile> KestroFileSequence::remove(int position) {
   const auto place = files.begin() + (position - starts_[number]);
   glue::Ref<KestroFile> file = std::move(*place);
   files.erase(place);
-  if (index_) index_->erase(file.get());
+  if (Index* index = whole_index()) index->erase(file.get());
   shift_after(number, -1);
   if (files.empty()) {
     blocks_.erase(blocks_.begin() + number);
     starts_.erase(starts_.begin() + number);
+    if (index_) --indexed_blocks_;
     renumber_from(number);
   }
   return file;

@@ -27,6 +27,10 @@ class KestroFileSequence {
   // Leaves the list empty.
   KestroFileList take();
 
+  // Builds the lookup of positions by file ahead of its first use, about `files` of them at a time, so that
+  // no single step pays for a million: true once it is whole. Any other use finishes it at once.
+  bool prepare_index(size_t files);
+
   // The function must not change the list.
   template <typename F>
   void for_each(F function) const {
@@ -69,11 +73,15 @@ class KestroFileSequence {
   void split(size_t number);
   void renumber_from(size_t number);
 
-  // Built when first needed, so that merely showing a folder does not pay for it.
+  // Built when first needed, so that merely showing a folder does not pay for it, or ahead in parts.
   const Index& index() const;
+  // The index if there is one, whole: the list is about to change.
+  Index* whole_index();
+  void index_blocks(size_t end) const;
 
   std::vector<std::unique_ptr<Block>> blocks_;
   std::vector<int> starts_;  // the position of each block's first file
   mutable std::optional<Index> index_;
+  mutable size_t indexed_blocks_ = 0;  // those that the index holds: the first ones, until it is whole
   int size_ = 0;
 };

@@ -15,6 +15,7 @@ struct KestroListModel {
     glue::Ref<KestroFolder> folder;
     glue::Ref<KestroFileMonitor> relay;
     KestroFileSequence rows;  // the folder's other files are the hidden ones
+    glue::Source index_ahead;
     KestroFileOrder order;
     KestroDateStyle date_style = KESTRO_DATE_STYLE_SIMPLE;
     bool show_hidden = false;

@@ -47,6 +47,18 @@ KestroFileList visible_among(KestroListModel* self, const KestroFileList& files)
   return visible;
 }
 
+// A big folder has the lookup of its rows by file built ahead, a few milliseconds at a time, so that the
+// first removal of a row does not make the window wait for all of it.
+constexpr int kRowsIndexedAhead = 10'000;
+constexpr size_t kRowsIndexedAtOnce = 16'384;
+
+void index_rows_soon(KestroListModel* self) {
+  auto& s = self->state;
+  if (s.rows.size() < kRowsIndexedAhead) return;
+  s.index_ahead =
+      glue::idle(G_PRIORITY_LOW, [self] { return !self->state.rows.prepare_index(kRowsIndexedAtOnce); });
+}
+
 void clear_rows(KestroListModel* self) {
   if (has_listener(self, row_deleted_signal))
     while (!self->state.rows.empty()) remove_row(self, 0);
@@ -64,6 +76,7 @@ void fill_rows(KestroListModel* self) {
     for (; !files.empty(); files.pop_back()) insert_row(self, 0, std::move(files.back()));
   } else {
     s.rows.assign(std::move(files));
+    index_rows_soon(self);
     kestro_list_model_forget_total(self);
   }
 }
@@ -177,6 +190,7 @@ void sort_rows(KestroListModel* self) {
   KestroFileList files = s.rows.take();
   const std::vector<uint32_t> old_positions = s.order.sort(files);
   s.rows.assign(rearranged(std::move(files), old_positions));
+  index_rows_soon(self);
   std::vector<int> new_order(old_positions.begin(), old_positions.end());
   qel_list_model_rows_reordered(QEL_LIST_MODEL(self), new_order);
 }

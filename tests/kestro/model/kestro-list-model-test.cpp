@@ -250,30 +250,37 @@ TEST_F(ListModel, TheRowSequenceAndTheFileCacheKeepTrackThroughGrowthAndDecay) {
     const auto info = _kestro_vfs_info_new(kestro_vfs_path_relative(parent.get(), std::to_string(count++)));
     return kestro_file_get_for_info(info.get());
   };
-  std::mt19937 random(3);
-  KestroFileList expected(700);
-  std::generate(expected.begin(), expected.end(), make);
-  KestroFileSequence sequence;
-  sequence.assign(expected);
+  // The lookup of positions is built when first needed, or ahead in part, or whole.
+  for (const size_t prepared : {size_t{0}, size_t{300}, size_t{700}}) {
+    SCOPED_TRACE(prepared);
+    std::mt19937 random(3);
+    KestroFileList expected(700);
+    std::generate(expected.begin(), expected.end(), make);
+    KestroFileSequence sequence;
+    sequence.assign(expected);
+    if (prepared > 0) {
+      EXPECT_EQ(sequence.prepare_index(prepared), prepared >= expected.size());
+    }
 
-  // Grows past several splits, then shrinks to nothing.
-  for (int step = 0; !expected.empty(); ++step) {
-    const bool grow = step < 3000 && random() % 5 != 0;
-    const int position = static_cast<int>(random() % (expected.size() + grow));
-    if (grow) {
-      sequence.insert(position, *expected.insert(expected.begin() + position, make()));
-    } else {
-      ASSERT_EQ(sequence.remove(position), expected[position]);
-      ASSERT_EQ(sequence.position_of(expected[position].get()), -1);
-      expected.erase(expected.begin() + position);
+    // Grows past several splits, then shrinks to nothing.
+    for (int step = 0; !expected.empty(); ++step) {
+      const bool grow = step < 3000 && random() % 5 != 0;
+      const int position = static_cast<int>(random() % (expected.size() + grow));
+      if (grow) {
+        sequence.insert(position, *expected.insert(expected.begin() + position, make()));
+      } else {
+        ASSERT_EQ(sequence.remove(position), expected[position]);
+        ASSERT_EQ(sequence.position_of(expected[position].get()), -1);
+        expected.erase(expected.begin() + position);
+      }
+      for (int i = step % 97; i < std::ssize(expected); i += 97) {
+        ASSERT_EQ(sequence.at(i), expected[i].get());
+        ASSERT_EQ(sequence.position_of(expected[i].get()), i);
+        ASSERT_EQ(kestro_file_cache_lookup(kestro_file_get_path(expected[i].get())), expected[i].get());
+      }
     }
-    for (int i = step % 97; i < std::ssize(expected); i += 97) {
-      ASSERT_EQ(sequence.at(i), expected[i].get());
-      ASSERT_EQ(sequence.position_of(expected[i].get()), i);
-      ASSERT_EQ(kestro_file_cache_lookup(kestro_file_get_path(expected[i].get())), expected[i].get());
-    }
+    EXPECT_TRUE(sequence.empty());
   }
-  EXPECT_TRUE(sequence.empty());
 }
 
 }  // namespace
