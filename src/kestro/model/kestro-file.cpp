@@ -1,4 +1,6 @@
 // The file object's life: the cache, loading, watching and renaming.
+#include <deque>
+
 #include "glue/glue.h"
 #include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
@@ -177,6 +179,30 @@ namespace {
 // A big list is often the last to hold files that have been deleted.
 constexpr size_t kBigList = 10'000;
 
+// Finalizing a file takes a microsecond or two, so a million of them would hold the window for seconds.
+constexpr gint64 kReleaseMicroseconds = 5'000;
+constexpr size_t kReleasedAtOnce = 256;
+
+// Lets go of the files a few milliseconds at a time, whenever the main loop has nothing else to do, and then
+// hands the memory back.
+void release_soon(std::unique_ptr<KestroFileList> list) {
+  static auto& pending = *new std::deque<std::unique_ptr<KestroFileList>>;  // never destroyed, like the cache
+  static auto& releasing = *new glue::Source;
+  pending.push_back(std::move(list));
+  if (releasing) return;
+  releasing = glue::idle(G_PRIORITY_LOW, [] {
+    const gint64 deadline = g_get_monotonic_time() + kReleaseMicroseconds;
+    while (!pending.empty() && g_get_monotonic_time() < deadline) {
+      KestroFileList& files = *pending.front();
+      for (size_t i = 0; i < kReleasedAtOnce && !files.empty(); ++i) files.pop_back();
+      if (files.empty()) pending.pop_front();
+    }
+    if (!pending.empty()) return true;
+    kestro_file_hand_back_memory_soon();
+    return false;
+  });
+}
+
 }  // namespace
 
 KestroSharedFileList::KestroSharedFileList(KestroFileList files) {
@@ -185,10 +211,8 @@ KestroSharedFileList::KestroSharedFileList(KestroFileList files) {
     files_ = std::make_shared<const KestroFileList>(std::move(files));
     return;
   }
-  files_.reset(new KestroFileList(std::move(files)), [](const KestroFileList* list) {
-    delete list;
-    kestro_file_hand_back_memory_soon();
-  });
+  files_.reset(new KestroFileList(std::move(files)),
+               [](KestroFileList* list) { release_soon(std::unique_ptr<KestroFileList>(list)); });
 }
 
 const KestroFileList& KestroSharedFileList::files() const {

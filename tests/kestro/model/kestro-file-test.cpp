@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <optional>
+
 #include "kestro-vfs/mime/kestro-vfs-mime-application.h"
 #include "kestro/model/kestro-file-cache.h"
 #include "kestro/model/kestro-file-monitor.h"
@@ -51,6 +54,30 @@ TEST_F(File, AFolderThatGoesTakesItsFilesAndTheirRoomInTheCache) {
   folder.reset();
   EXPECT_FALSE(kestro_file_cache_lookup(test::vfs_path("many/00000").get()));
   EXPECT_LE(cache.slot_count(), std::max<size_t>(before, 1024));
+}
+
+TEST_F(File, ABigListLetsGoOfItsFilesAFewAtATimeBetweenOtherWork) {
+  constexpr int kFiles = 20'000;
+  for (int i = 0; i < kFiles; ++i) test::write_file(glue::format("many/%05d", i));
+  auto folder = kestro_folder_get_for_file(test::file("many").get());
+  std::optional<KestroSharedFileList> list(kestro_folder_get_files(folder.get()));
+  folder.reset();
+  std::vector<glue::Ref<KestroVfsPath>> paths;
+  for (const auto& file : *list) paths.push_back(glue::retain(kestro_file_get_path(file.get())));
+  const auto alive = [&] {
+    return std::ranges::count_if(paths,
+                                 [](const auto& path) { return kestro_file_cache_lookup(path.get()); });
+  };
+
+  list.reset();
+  EXPECT_EQ(alive(), kFiles);
+  int other_work = 0;  // such as the next event
+  const auto work = glue::timeout(G_PRIORITY_DEFAULT, 10, [&] {
+    ++other_work;
+    return true;
+  });
+  ASSERT_TRUE(test::run_until([&] { return alive() == 0; }));
+  EXPECT_GT(other_work, 1);
 }
 
 TEST_F(File, ADestroyedObjectMakesWayForItsSuccessor) {
