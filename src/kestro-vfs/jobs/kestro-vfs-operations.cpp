@@ -76,16 +76,14 @@ Job kestro_vfs_move_file(KestroVfsPath* source_path, KestroVfsPath* target_path,
   return kestro_vfs_move_files(list_of(source_path), list_of(target_path), error);
 }
 
-Job kestro_vfs_copy_files_into(const KestroVfsPathList& source_path_list, KestroVfsPath* folder,
-                               GError** error) {
+Job kestro_vfs_copy_files_into(KestroVfsPathList source_path_list, KestroVfsPath* folder, GError** error) {
   g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
-  return launch(kestro_vfs_transfer_job_new_into(source_path_list, folder, false, error));
+  return launch(kestro_vfs_transfer_job_new_into(std::move(source_path_list), folder, false, error));
 }
 
-Job kestro_vfs_move_files_into(const KestroVfsPathList& source_path_list, KestroVfsPath* folder,
-                               GError** error) {
+Job kestro_vfs_move_files_into(KestroVfsPathList source_path_list, KestroVfsPath* folder, GError** error) {
   g_return_val_if_fail(error == NULL || *error == NULL, nullptr);
-  return launch(kestro_vfs_transfer_job_new_into(source_path_list, folder, true, error));
+  return launch(kestro_vfs_transfer_job_new_into(std::move(source_path_list), folder, true, error));
 }
 
 Job kestro_vfs_link_files(const KestroVfsPathList& source_path_list,

@@ -30,10 +30,11 @@ glue::Ref<KestroVfsJob> kestro_vfs_move_file(KestroVfsPath* source_path, KestroV
                                              GError** error);
 
 // Copies or moves each source into `folder` under the source's own name, which the job gives on its thread.
-glue::Ref<KestroVfsJob> kestro_vfs_copy_files_into(const KestroVfsPathList& source_path_list,
-                                                   KestroVfsPath* folder, GError** error);
-glue::Ref<KestroVfsJob> kestro_vfs_move_files_into(const KestroVfsPathList& source_path_list,
-                                                   KestroVfsPath* folder, GError** error);
+// The job keeps the list, so a caller that is done with it moves it in.
+glue::Ref<KestroVfsJob> kestro_vfs_copy_files_into(KestroVfsPathList source_path_list, KestroVfsPath* folder,
+                                                   GError** error);
+glue::Ref<KestroVfsJob> kestro_vfs_move_files_into(KestroVfsPathList source_path_list, KestroVfsPath* folder,
+                                                   GError** error);
 
 // Creates symbolic links. An item linked onto itself gets a name such as "link to notes.txt".
 glue::Ref<KestroVfsJob> kestro_vfs_link_files(const KestroVfsPathList& source_path_list,

@@ -638,7 +638,7 @@ glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new(const KestroVfsPathList& sou
   return job;
 }
 
-glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new_into(const KestroVfsPathList& source_path_list,
+glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new_into(KestroVfsPathList source_path_list,
                                                          KestroVfsPath* folder, bool move, GError** error) {
   g_return_val_if_fail(folder != nullptr, nullptr);
   if (std::ranges::any_of(source_path_list,
@@ -649,7 +649,7 @@ glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new_into(const KestroVfsPathList
   auto job = glue::adopt(glue::create<KestroVfsJob>(KESTRO_VFS_TYPE_TRANSFER_JOB));
   auto& s = KESTRO_VFS_TRANSFER_JOB(job.get())->state;
   s.move = move;
-  s.sources = source_path_list;
+  s.sources = std::move(source_path_list);
   s.folder = glue::retain(folder);
   return job;
 }

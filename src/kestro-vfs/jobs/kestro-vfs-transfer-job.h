@@ -15,5 +15,6 @@ GLUE_DECLARE_TYPE(KestroVfsTransferJob, kestro_vfs_transfer_job, KESTRO_VFS, TRA
                                                                   const KestroVfsPathList& target_path_list,
                                                                   bool move, GError** error);
 // The same with each source going into `folder` under its own name; the job names the targets itself.
-[[nodiscard]] glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new_into(
-    const KestroVfsPathList& source_path_list, KestroVfsPath* folder, bool move, GError** error);
+[[nodiscard]] glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new_into(KestroVfsPathList source_path_list,
+                                                                       KestroVfsPath* folder, bool move,
+                                                                       GError** error);

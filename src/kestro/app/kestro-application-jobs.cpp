@@ -19,7 +19,7 @@ constexpr guint kProgressDelayMilliseconds = 750;
 
 using JobFunction = glue::Ref<KestroVfsJob> (*)(const KestroVfsPathList& sources,
                                                 const KestroVfsPathList& targets, GError** error);
-using JobIntoFunction = glue::Ref<KestroVfsJob> (*)(const KestroVfsPathList& sources, KestroVfsPath* folder,
+using JobIntoFunction = glue::Ref<KestroVfsJob> (*)(KestroVfsPathList sources, KestroVfsPath* folder,
                                                     GError** error);
 
 template <glue::Ref<KestroVfsJob> (*function)(const KestroVfsPathList&, GError**)>
@@ -144,7 +144,7 @@ std::string target_name(KestroVfsPath* source) {
 }
 
 void launch_into(KestroApplication* self, const KestroParent& parent, const Operation& operation,
-                 const KestroVfsPathList& sources, KestroVfsPath* folder, GClosure* new_files) {
+                 KestroVfsPathList sources, KestroVfsPath* folder, GClosure* new_files) {
   if (sources.empty()) return;
   glue::Error error;
   if (std::ranges::any_of(sources,
@@ -156,7 +156,7 @@ void launch_into(KestroApplication* self, const KestroParent& parent, const Oper
   if (operation.start_into && std::ranges::none_of(sources, [](const auto& source) {
         return kestro_vfs_path_is_trash(source.get());
       })) {
-    const auto job = operation.start_into(sources, folder, error.out());
+    const auto job = operation.start_into(std::move(sources), folder, error.out());
     if (!job) return show_launch_error(parent, error);
     return watch(self, parent, operation, job.get(), new_files);
   }
@@ -247,13 +247,13 @@ void kestro_application_unlink_files(KestroApplication* self, gpointer parent_ob
                                      const KestroFileList& files) {
   if (files.empty()) return;
   // Taken now: `files` is often a live selection, which can change while the question is open.
-  const KestroVfsPathList paths = kestro_file_list_to_path_list(files);
+  KestroVfsPathList paths = kestro_file_list_to_path_list(files);
   const KestroParent parent(parent_object);
 
   const bool any_trashed = std::any_of(paths.begin(), paths.end(),
                                        [](const auto& path) { return kestro_vfs_path_is_trash(path.get()); });
   if (!any_trashed && !shift_is_held())
-    launch_into(self, parent, kTrash, paths, kestro_vfs_path_get_for_trash().get(), nullptr);
+    launch_into(self, parent, kTrash, std::move(paths), kestro_vfs_path_get_for_trash().get(), nullptr);
   else if (confirm(parent, _("Delete Permanently"), deletion_question(files),
                    _("If you delete a file, it is permanently lost."), GTK_STOCK_DELETE))
     launch(self, parent, kDelete, paths);

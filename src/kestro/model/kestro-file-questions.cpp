@@ -255,9 +255,17 @@ std::string kestro_file_get_icon_name(KestroFile* file, KestroFileIconState stat
 }
 
 KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files) {
+  // A million files lie all over the memory, so each is fetched a little ahead of its turn, and its path
+  // once the file is there.
+  constexpr size_t kFileAhead = 16;
+  constexpr size_t kPathAhead = 8;
   KestroVfsPathList paths;
   paths.reserve(files.size());
-  for (const auto& file : files) paths.push_back(file->state.path);
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i + kFileAhead < files.size()) __builtin_prefetch(files[i + kFileAhead].get());
+    if (i + kPathAhead < files.size()) __builtin_prefetch(files[i + kPathAhead]->state.path.get(), 1);
+    paths.push_back(files[i]->state.path);
+  }
   return paths;
 }
 

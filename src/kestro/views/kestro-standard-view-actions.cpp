@@ -147,7 +147,8 @@ void add_folder_bookmarks(Self* self) {
 }
 
 void delete_files(Self* self) {
-  const KestroFileList files = copy_selection(self);
+  // A share of the selection, which no change of the selection alters: a copy of a million costs a moment.
+  const KestroSharedFileList files = selected_files(self);
   note_deletion(self, files);
   kestro_application_unlink_files(kestro_application_get().get(), self, files);
 }
