@@ -75,15 +75,18 @@ std::optional<std::string> kestro_show_create_dialog(GtkWidget* parent, KestroVf
                                                      const std::string& filename, const std::string& title) {
   auto* dialog = glue::create<KestroCreateDialog>(KESTRO_TYPE_CREATE_DIALOG, "filename", filename.c_str(),
                                                   "mime-info", mime_info, "title", title.c_str());
+  // The name as it was when the user answered: the run returns only once its loop is the innermost one, and
+  // meanwhile the entry, still on show, may be typed into.
+  std::string text;
+  const auto answered = glue::connect(dialog, "response", [dialog, &text] { text = get_filename(dialog); });
   const KestroDialogRun run(GTK_WIDGET(dialog), parent);
-  if (run.response() != GTK_RESPONSE_OK) return std::nullopt;
+  if (run.response() != GTK_RESPONSE_OK || !kestro_is_valid_new_name(text)) return std::nullopt;
 
   glue::Error error;
-  const char* text = get_filename(dialog);
-  if (const auto name = glue::own(g_filename_from_utf8(text, -1, nullptr, nullptr, error.out())))
+  if (const auto name = glue::own(g_filename_from_utf8(text.c_str(), -1, nullptr, nullptr, error.out())))
     return name.get();
   kestro_dialogs_show_error(dialog, error.get(), _("Cannot convert filename \"%s\" to the local encoding"),
-                            text);
+                            text.c_str());
   return std::nullopt;
 }
 

@@ -38,10 +38,12 @@ std::optional<std::string> ask_new_name(gpointer parent, const std::string& text
     if (!kestro_file_is_directory(file)) kestro_name_form_select_stem(form);
   }
 
+  // The name as it was when the user answered, which a nested loop may keep from the run for a while.
+  std::string answer;
+  const auto answered = glue::connect(
+      dialog, "response", [entry = form.entry, &answer] { answer = gtk_entry_get_text(GTK_ENTRY(entry)); });
   const KestroDialogRun run(dialog, parent);
-  if (run.response() != GTK_RESPONSE_OK) return std::nullopt;
-  const char* answer = gtk_entry_get_text(GTK_ENTRY(form.entry));
-  if (answer == text) return std::nullopt;
+  if (run.response() != GTK_RESPONSE_OK || answer == text) return std::nullopt;
   return answer;
 }
 

@@ -189,6 +189,21 @@ TEST_F(SharedDialogs, NamesThatLeadElsewhereAreRefused) {
                 HasSubstr("Failed to rename \"a\"."));
   }
   EXPECT_TRUE(test::exists("d/a"));
+
+  // What counts is the name at the answer, which the entry may no longer show once the run returns.
+  const auto changing = test::on_dialog([](GtkWidget* dialog) {
+    gtk_entry_set_text(test::first_entry(dialog), "b");
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    gtk_entry_set_text(test::first_entry(dialog), "x/y");
+  });
+  EXPECT_EQ(kestro_show_create_dialog(nullptr, nullptr, "valid", "Title"), "b");
+  const auto renaming = test::on_dialog([](GtkWidget* dialog) {
+    gtk_entry_set_text(test::first_entry(dialog), "b");
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    gtk_entry_set_text(test::first_entry(dialog), "x/y");
+  });
+  EXPECT_TRUE(kestro_dialogs_show_rename_file(nullptr, test::file_object("d/a").get()));
+  EXPECT_TRUE(test::exists("d/b"));
 }
 
 TEST_F(SharedDialogs, TheAboutBoxHasALogoAndALicence) {
