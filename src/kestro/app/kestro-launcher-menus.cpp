@@ -222,7 +222,7 @@ KestroLauncherKind kestro_launcher_kind_of(const KestroFile* file) {
 void kestro_launcher_update(KestroLauncher* self) {
   auto& s = self->state;
   s.selected_kinds = {};  // not clear(), which would keep the room of a million
-  s.selected_index.reset();
+  kestro_launcher_forget_index(self);
   if (!s.ui_manager) return;
   s.generated.reset(s.ui_manager.get(), s.action_group.get());
   s.open_handler.reset();

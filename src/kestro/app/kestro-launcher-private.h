@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -44,7 +43,13 @@ struct KestroLauncher {
     // of a file's type means a new look. Where each file is in the selection is sorted out only once a
     // change comes, since a selection of a million changes far more often than its files do.
     std::vector<KestroLauncherKind> selected_kinds;
-    std::optional<std::vector<std::pair<const KestroFile*, size_t>>> selected_index;  // by file
+    // The position of each selected file, by file, in sorted runs that an idle adds one at a time, so that
+    // no single turn of the main loop sorts a million. The files told changed meanwhile wait for the last
+    // run; each is looked at only once found in the selection, which keeps it alive.
+    std::vector<std::pair<const KestroFile*, size_t>> selected_index;
+    bool index_whole = false;
+    glue::Source index_more;
+    std::vector<const KestroFile*> changes_waiting;
     glue::Ref<KestroVfsMimeHandler> open_handler;  // the application that "open" stands for, if any
 
     glue::Ref<GtkIconFactory> icon_factory;  // makes stock ids of the icons of applications and volumes
@@ -65,6 +70,9 @@ struct KestroLauncher {
     glue::Source sendto_update;
   } state;
 };
+
+// Drops where each selected file is, for a new selection or new kinds.
+void kestro_launcher_forget_index(KestroLauncher* self);
 
 // kestro-launcher-menus.cpp
 

@@ -132,6 +132,65 @@ void component_init(KestroComponentIface* iface) {
   };
 }
 
+// The index is sorted rather than hashed: that is quicker to build for a million, and needs no memory per
+// file. It is sorted a run at a time, a few milliseconds' work, and a file is looked up with one search in
+// each run.
+constexpr size_t kIndexRun = 65'536;
+
+// Adds the next run of the selection to the index.
+void index_run(KestroLauncher* self) {
+  auto& s = self->state;
+  const KestroFileList& selected = s.selected_files;
+  auto& index = s.selected_index;
+  if (index.empty()) index.reserve(selected.size());
+  const size_t start = index.size();
+  const size_t end = std::min(selected.size(), start + kIndexRun);
+  for (size_t i = start; i < end; ++i) index.emplace_back(selected[i].get(), i);
+  std::sort(index.begin() + static_cast<std::ptrdiff_t>(start), index.end());
+  s.index_whole = end == selected.size();
+}
+
+bool kind_changed(KestroLauncher* self, const KestroFile* file) {
+  const auto& s = self->state;
+  const auto& index = s.selected_index;
+  for (auto run = index.begin(); run != index.end();) {
+    const auto run_end = run + std::min<std::ptrdiff_t>(kIndexRun, index.end() - run);
+    const auto found = std::lower_bound(run, run_end, std::pair<const KestroFile*, size_t>(file, 0));
+    // A file is found only while the selection holds it, so only then is it alive to be looked at.
+    if (found != run_end && found->first == file)
+      return s.selected_kinds[found->second] != kestro_launcher_kind_of(file);
+    run = run_end;
+  }
+  return false;
+}
+
+void check_changes(KestroLauncher* self, const std::vector<const KestroFile*>& files) {
+  if (std::ranges::any_of(files, [self](const KestroFile* file) { return kind_changed(self, file); }))
+    kestro_launcher_update(self);
+}
+
+void on_files_changed(KestroLauncher* self, const KestroFileList& files) {
+  auto& s = self->state;
+  if (s.selected_kinds.empty()) return;
+  std::vector<const KestroFile*> changed;
+  changed.reserve(files.size());
+  for (const auto& file : files) changed.push_back(file.get());
+  if (!s.index_whole && s.selected_files.size() <= kIndexRun) index_run(self);  // all at once
+  if (s.index_whole) {
+    check_changes(self, changed);
+    return;
+  }
+  s.changes_waiting.insert(s.changes_waiting.end(), changed.begin(), changed.end());
+  if (s.index_more) return;
+  s.index_more = glue::idle(G_PRIORITY_LOW, [self] {
+    auto& s = self->state;
+    index_run(self);
+    if (!s.index_whole) return true;
+    check_changes(self, std::exchange(s.changes_waiting, {}));
+    return false;
+  });
+}
+
 void dispose(GObject* object) {
   auto* self = KESTRO_LAUNCHER(object);
   auto& s = self->state;
@@ -140,7 +199,7 @@ void dispose(GObject* object) {
   kestro_launcher_set_widget(self, nullptr);
   s.selected_files = {};
   s.selected_kinds.clear();
-  s.selected_index.reset();
+  kestro_launcher_forget_index(self);
   s.files_changed.reset();
   s.defaults_changed.reset();
   if (const auto icons = std::exchange(s.icon_factory, nullptr)) gtk_icon_factory_remove_default(icons.get());
@@ -171,26 +230,8 @@ static void kestro_launcher_init(KestroLauncher* self) {
   s.volume_manager = kestro_vfs_volume_manager_get_default();
   const auto update = [self] { kestro_launcher_update(self); };
   s.file_monitor = kestro_file_monitor_get_default();
-  s.files_changed = glue::connect(s.file_monitor.get(), "files-changed", [self](const KestroFileList& files) {
-    auto& s = self->state;
-    if (s.selected_kinds.empty()) return;
-    if (!s.selected_index) {
-      // Sorted rather than hashed: that is quicker to build for a million, and needs no memory per file.
-      const KestroFileList& selected = s.selected_files;
-      auto& index = s.selected_index.emplace();
-      index.reserve(selected.size());
-      for (size_t i = 0; i < selected.size(); ++i) index.emplace_back(selected[i].get(), i);
-      std::ranges::sort(index);
-    }
-    const auto changed = [&](const auto& file) {
-      const auto& index = *s.selected_index;
-      const auto found =
-          std::lower_bound(index.begin(), index.end(), std::pair<const KestroFile*, size_t>(file.get(), 0));
-      return found != index.end() && found->first == file.get() &&
-             s.selected_kinds[found->second] != kestro_launcher_kind_of(file.get());
-    };
-    if (std::any_of(files.begin(), files.end(), changed)) kestro_launcher_update(self);
-  });
+  s.files_changed = glue::connect(s.file_monitor.get(), "files-changed",
+                                  [self](const KestroFileList& files) { on_files_changed(self, files); });
   s.mime_database = kestro_vfs_mime_database_get_default();
   s.defaults_changed = glue::connect(s.mime_database.get(), "changed", update);
   s.volume_connections = {glue::connect(s.volume_manager.get(), "volumes-added", update),
@@ -219,4 +260,12 @@ void kestro_launcher_open_file(KestroLauncher* self, KestroFile* file, bool same
     kestro_launcher_open_in_same_window(self, {glue::retain(file)});
   else
     kestro_launcher_open_directories(self, {glue::retain(file)});
+}
+
+void kestro_launcher_forget_index(KestroLauncher* self) {
+  auto& s = self->state;
+  s.selected_index = {};
+  s.index_whole = false;
+  s.index_more.reset();
+  s.changes_waiting = {};
 }

@@ -219,6 +219,7 @@ void watch_rows(KestroStandardView* self);
 const KestroSharedFileList& selected_files(KestroStandardView* self);
 // The same, except that while selected rows keep going, it may still hold some of them.
 const KestroSharedFileList& settling_selected_files(KestroStandardView* self);
+// Whether it is a big selection losing rows, kept as it was until they stop going.
 bool selection_is_settling(KestroStandardView* self);
 // For the time of a file menu. Unpinning takes the child's selection over again.
 void pin_selection(KestroStandardView* self);

@@ -60,6 +60,13 @@ constexpr gint64 kSettleMicroseconds = 1'000'000;
 
 void take_over_selection(Self* self, bool now = true);
 
+// Such a selection is kept as it was, rows that went and all, from its first lost row until they stop going.
+bool kept_until_settled(const Self* self) {
+  const auto& selection = self->state.selection;
+  return selection.stale && selection.only_deleted && !selection.pinned &&
+         selection.files.size() >= kSettlingSelection;
+}
+
 void settle(Self* self) {
   auto& selection = self->state.selection;
   const gint64 quiet = g_get_monotonic_time() - selection.last_deleted;
@@ -75,8 +82,7 @@ void settle(Self* self) {
 void take_over_selection(Self* self, bool now) {
   auto& s = self->state;
   if (!s.selection.stale || s.selection.holds > 0 || s.destroyed || !s.child) return;
-  if (!now && s.selection.only_deleted && !s.selection.pinned &&
-      s.selection.files.size() >= kSettlingSelection) {
+  if (!now && kept_until_settled(self)) {
     s.selection.last_deleted = g_get_monotonic_time();
     s.selection.catch_up.reset();
     if (!s.selection.settle) settle(self);
@@ -189,8 +195,9 @@ const KestroSharedFileList& settling_selected_files(Self* self) {
   return self->state.selection.files;
 }
 
+// From the first lost row on, before the idle that takes the rows in, since the model tells of them first.
 bool selection_is_settling(Self* self) {
-  return static_cast<bool>(self->state.selection.settle);
+  return kept_until_settled(self);
 }
 
 void note_deletion(Self* self, const KestroFileList& files) {

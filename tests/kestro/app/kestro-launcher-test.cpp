@@ -6,9 +6,11 @@
 #include "kestro/app/kestro-program.h"
 #include "kestro/app/kestro-sendto-model.h"
 #include "kestro/dialogs/kestro-chooser-dialog.h"
+#include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-folder.h"
 #include "kestro/views/kestro-component.h"
 #include "kestro/views/kestro-view.h"
+#include "kestro/window/kestro-window-private.h"
 #include "support/application.h"
 
 namespace {
@@ -147,6 +149,22 @@ TEST_F(Launcher, OpenFollowsTheFileAndTheDefaults) {
   EXPECT_EQ(open_items().front(), "player");
   gtk_action_activate(action(window, "open"));
   EXPECT_EQ(test::await_launches(3).back(), "player b.tune");
+}
+
+// Where each file of so big a selection is takes several turns of the main loop to sort out, and a change
+// that comes meanwhile waits for the end.
+TEST_F(Launcher, AChangeOfTypeInABigSelectionIsSeenOnceItsFilesAreSortedOut) {
+  const auto memo = file("a.memo");
+  const auto renamed = file("b.memo");
+  KestroFileList selection(150'000, memo);  // as long as a selection of so many files
+  selection.push_back(renamed);
+  kestro_component_set_selected_files(KESTRO_COMPONENT(KESTRO_WINDOW(window)->state.launcher.get()),
+                                      KestroSharedFileList(std::move(selection)));
+  EXPECT_THAT(open_items(), ElementsAre("my_editor", "pager"));
+
+  kestro_file_monitor_file_changed(file("one").get());  // not selected, but the sorting starts
+  ASSERT_TRUE(kestro_file_rename(renamed.get(), "b.tune", nullptr));
+  EXPECT_THAT(open_items(), ElementsAre("Open With Default Applications"));
 }
 
 TEST_F(Launcher, GroupingEndsAtAFileWithoutAnApplication) {

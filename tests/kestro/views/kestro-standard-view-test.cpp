@@ -9,6 +9,7 @@
 
 namespace {
 
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
@@ -102,6 +103,10 @@ TEST_P(StandardView, ABigSelectionLosingRowsIsTakenOverOnceTheyStopGoing) {
   shown->activate("select-all-files");
   int announcements = 0;
   const auto counter = glue::connect(view(), "notify::selected-files", [&] { ++announcements; });
+  // Read as the status bar reads it, which is what costs a pass over the selection.
+  std::vector<std::string> texts;
+  const auto reader = glue::connect(view(), "notify::statusbar-text",
+                                    [&] { texts.emplace_back(kestro_view_get_statusbar_text(view())); });
 
   for (int batch = 0; batch < kBatches; ++batch) {
     for (int i = batch * kBatch; i < (batch + 1) * kBatch; ++i)
@@ -111,6 +116,8 @@ TEST_P(StandardView, ABigSelectionLosingRowsIsTakenOverOnceTheyStopGoing) {
   EXPECT_TRUE(test::run_until([&] { return announcements > 0; }));
   EXPECT_LT(announcements, kBatches);
   EXPECT_EQ(shown->selected_files().size(), size_t{kFiles - kBatches * kBatch});
+  EXPECT_THAT(texts, Not(IsEmpty()));
+  EXPECT_THAT(texts, Each(Not(HasSubstr("12000 items")))) << "the old count is not worked out again";
 
   // Whoever asks meanwhile gets the files that are left.
   unlink(test::path("big/11999").c_str());
