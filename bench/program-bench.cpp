@@ -55,13 +55,20 @@ double resident_megabytes(pid_t pid) {
   return line == std::string::npos ? 0 : strtod(status.c_str() + line + 6, nullptr) / 1024;
 }
 
+// A window that answers pings is never quite asleep: it rests once they are all that it does.
+constexpr double kWhilePinged = 0.02;
+
 // Waits until the program shows a window and `done` has come to hold, and the program has then slept for a
-// while; returns the moment when it last ran. `done` is asked now and then, never again once it holds.
-Clock::time_point await_rest(const e2e::Program& program, const std::function<bool()>& done = {}) {
+// while, or run for no more than `busy_share` of it; returns the moment when it last ran (or, when it may run
+// a little, when it last ran more). `done` is asked now and then, never again once it holds.
+Clock::time_point await_rest(const e2e::Program& program, const std::function<bool()>& done = {},
+                             double busy_share = 0) {
   constexpr auto kAskingEvery = std::chrono::milliseconds(20);
   const auto deadline = Clock::now() + std::chrono::minutes(15);
   Activity last = activity(program.pid());
   auto last_run = Clock::now();
+  // Where a little running is allowed, it is counted from the start of the present quiet stretch.
+  Activity quiet_start = last;
   auto last_asked = last_run;
   bool shown = false;
   bool finished = !done;
@@ -70,7 +77,13 @@ Clock::time_point await_rest(const e2e::Program& program, const std::function<bo
     }
     const auto now = Clock::now();
     const Activity current = activity(program.pid());
-    if (current.nanoseconds != last.nanoseconds || !current.asleep) last_run = now;
+    const auto allowed = static_cast<unsigned long long>(busy_share * 1e9 * since(last_run, now));
+    const bool ran = busy_share == 0 ? current.nanoseconds != last.nanoseconds || !current.asleep
+                                     : current.nanoseconds - quiet_start.nanoseconds > allowed + 1'000'000;
+    if (ran) {
+      last_run = now;
+      quiet_start = current;
+    }
     last = current;
     shown = shown || !e2e::windows().empty();
     if (!finished && now - last_asked >= kAskingEvery) {
@@ -137,6 +150,11 @@ class Pinger {
         if (!answered) poll(&readable, 1, 5);
       }
       longest_ = std::max(longest_.load(), since(sent, Clock::now()));
+      if (since(sent, Clock::now()) > 0.06) {
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+                since(sent, Clock::now()) * 1000);
+      }
       answers_ += answered;
       g_usleep(10'000);
     }
@@ -323,13 +341,11 @@ TEST_F(WholeProgram, SelectsAndTrashesAMillionFiles) {
     return directory && !g_dir_read_name(directory.get());
   };
   Pinger trashing(window);
-  double trashing_wait = 0;
   test::press_keys("Delete");
-  await_rest(program, [&] {
-    if (!emptied()) return false;
-    trashing_wait = trashing.stop();
-    return true;
-  });
+  await_rest(program, emptied, kWhilePinged);
+  // Until the window has caught up with the disk: letting go of what it held is part of the work.
+  const double trashing_wait = trashing.stop();
+  await_rest(program);
   bench::report_amount("trash 1,000,000 selected files: longest wait for an answer to a ping",
                        trashing_wait * 1000, 100, "ms");
   bench::report_against("1,000,000 files trashed: resident memory", resident_megabytes(program.pid()),
