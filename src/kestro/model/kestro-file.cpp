@@ -298,8 +298,12 @@ void kestro_file_unwatch(KestroFile* file) {
 }
 
 void kestro_file_reload(KestroFile* file) {
+  if (!file->state.destroyed)
+    kestro_file_reload_with(file, kestro_vfs_info_new_for_path(file->state.path.get(), nullptr));
+}
+
+void kestro_file_reload_with(KestroFile* file, glue::Ref<KestroVfsInfo> info) {
   if (file->state.destroyed) return;
-  auto info = kestro_vfs_info_new_for_path(file->state.path.get(), nullptr);
   if (!info || changes_kind(file->state.info.get(), info.get())) return kestro_file_destroy(file);
   replace_info(file, std::move(info));
   file->state.load_time = now();

@@ -117,6 +117,8 @@ class KestroWatchedFile {
 
 // Reads the file again and says "changed", or destroys the object when the file cannot be read.
 void kestro_file_reload(KestroFile* file);
+// The same with a record read on another thread, null when the file could not be read.
+void kestro_file_reload_with(KestroFile* file, glue::Ref<KestroVfsInfo> info);
 
 // Tells everyone that the file is gone. The object leaves the cache but lives until its last reference goes.
 void kestro_file_destroy(KestroFile* file);

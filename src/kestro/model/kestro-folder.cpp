@@ -1,7 +1,9 @@
 #include "kestro/model/kestro-folder.h"
 
 #include <algorithm>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "glue/glue.h"
 #include "kestro-vfs/jobs/kestro-vfs-operations.h"
@@ -74,6 +76,12 @@ struct KestroFolder {
     KestroVfsWatch watch;
     glue::Connection file_changed;
     glue::Connection file_destroyed;  // disconnected once the folder is destroyed
+
+    // Events that wait, in order, behind a deletion whose name a thread looks up first: on this thread,
+    // looking up a name that has gone waits for the folder's lock, which a job renaming in the folder holds
+    // nearly all the time.
+    std::vector<std::pair<KestroVfsMonitorEvent, glue::Ref<KestroVfsPath>>> waiting;
+    bool looking = false;
   } state;
 };
 GLUE_DEFINE_TYPE(KestroFolder, kestro_folder, GTK_TYPE_OBJECT)
@@ -94,24 +102,91 @@ void announce(KestroFolder* self, guint signal, const KestroFileList& files) {
   if (!files.empty()) g_signal_emit(self, signal, 0, &files);
 }
 
-// A "deleted" is checked against the disk like any other event: by now the name may be in use again.
-void on_event(KestroFolder* self, KestroVfsMonitorEvent event, KestroVfsPath* path) {
-  const auto alive = glue::retain(self);
+// A file that was read again: gone, or replaced by another kind of file, which is a new file object.
+void take_in(KestroFolder* self, KestroVfsPath* path, glue::Ref<KestroFile> file) {
   auto& s = self->state;
-  auto file = glue::retain(kestro_file_cache_lookup(path));
-  if (file) {
-    kestro_file_reload(file.get());
-    // Gone, or replaced by another kind of file, which is a new file object.
-    if (kestro_file_is_destroyed(file.get()) && !is_destroyed(self))
-      file = kestro_file_get_for_path(path, nullptr);
-  } else if (event != KESTRO_VFS_MONITOR_EVENT_DELETED) {
+  if (file && kestro_file_is_destroyed(file.get()) && !is_destroyed(self))
     file = kestro_file_get_for_path(path, nullptr);
-  }
   if (!file || file == s.directory || kestro_vfs_path_equal(path, kestro_file_get_path(s.directory.get())) ||
       kestro_file_is_destroyed(file.get()) || s.files.contains(file.get()))
     return;
   s.files.add(file);
   announce(self, files_added_signal, {file});
+}
+
+// A "deleted" is checked against the disk like any other event: by now the name may be in use again.
+void take_event(KestroFolder* self, KestroVfsMonitorEvent event, KestroVfsPath* path) {
+  auto file = glue::retain(kestro_file_cache_lookup(path));
+  if (file)
+    kestro_file_reload(file.get());
+  else if (event != KESTRO_VFS_MONITOR_EVENT_DELETED)
+    file = kestro_file_get_for_path(path, nullptr);
+  take_in(self, path, std::move(file));
+}
+
+// What a thread found of the names told deleted, with the events that came after them, handed over in order
+// a few milliseconds at a time.
+struct Lookup {
+  glue::Ref<KestroFolder> folder;
+  std::vector<std::pair<KestroVfsMonitorEvent, glue::Ref<KestroVfsPath>>> events;
+  std::vector<glue::Ref<KestroVfsInfo>> infos;  // for each deletion; null where the name has gone
+  size_t next = 0;
+};
+
+constexpr gint64 kHandOverMicroseconds = 10'000;
+
+void look_up_waiting(KestroFolder* self);
+
+gboolean hand_over(gpointer data) {
+  auto& lookup = *static_cast<Lookup*>(data);
+  KestroFolder* self = lookup.folder.get();
+  const gint64 deadline = g_get_monotonic_time() + kHandOverMicroseconds;
+  for (; lookup.next < lookup.events.size() && g_get_monotonic_time() < deadline; ++lookup.next) {
+    if (is_destroyed(self)) break;
+    const auto& [event, path] = lookup.events[lookup.next];
+    if (event != KESTRO_VFS_MONITOR_EVENT_DELETED) {
+      take_event(self, event, path.get());
+      continue;
+    }
+    auto file = glue::retain(kestro_file_cache_lookup(path.get()));
+    glue::Ref<KestroVfsInfo>& info = lookup.infos[lookup.next];
+    if (!file || !info) {
+      if (file) kestro_file_destroy(file.get());
+      continue;
+    }
+    kestro_file_reload_with(file.get(), std::move(info));
+    take_in(self, path.get(), std::move(file));
+  }
+  if (lookup.next < lookup.events.size() && !is_destroyed(self)) return G_SOURCE_CONTINUE;
+  self->state.looking = false;
+  look_up_waiting(self);
+  return G_SOURCE_REMOVE;
+}
+
+void look_up_waiting(KestroFolder* self) {
+  auto& s = self->state;
+  if (s.looking || s.waiting.empty() || is_destroyed(self)) return;
+  s.looking = true;
+  auto* lookup = new Lookup{glue::retain(self), std::exchange(s.waiting, {}), {}};
+  std::thread([lookup] {
+    lookup->infos.reserve(lookup->events.size());
+    for (const auto& [event, path] : lookup->events) {
+      const bool deleted = event == KESTRO_VFS_MONITOR_EVENT_DELETED;
+      lookup->infos.push_back(deleted ? kestro_vfs_info_new_for_path(path.get(), nullptr) : nullptr);
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, hand_over, lookup,
+                    [](gpointer data) { delete static_cast<Lookup*>(data); });
+  }).detach();
+}
+
+void on_event(KestroFolder* self, KestroVfsMonitorEvent event, KestroVfsPath* path) {
+  const auto alive = glue::retain(self);
+  auto& s = self->state;
+  const bool doubtful = event == KESTRO_VFS_MONITOR_EVENT_DELETED && kestro_file_cache_lookup(path) &&
+                        !kestro_vfs_path_equal(path, kestro_file_get_path(s.directory.get()));
+  if (!doubtful && !s.looking && s.waiting.empty()) return take_event(self, event, path);
+  s.waiting.emplace_back(event, glue::retain(path));
+  look_up_waiting(self);
 }
 
 void on_file_destroyed(KestroFolder* self, KestroFile* file) {
