@@ -76,7 +76,9 @@ TEST_F(File, ABigListLetsGoOfItsFilesAFewAtATimeBetweenOtherWork) {
     ++other_work;
     return true;
   });
-  ASSERT_TRUE(test::run_until([&] { return alive() == 0; }));
+  // The list lets go from its end, so its first file goes last; asking after each costs too much here.
+  ASSERT_TRUE(test::run_until([&] { return !kestro_file_cache_lookup(paths.front().get()); }));
+  EXPECT_EQ(alive(), 0);
   EXPECT_GT(other_work, 1);
 }
 
