@@ -1,5 +1,6 @@
 // The file object's life: the cache, loading, watching and renaming.
 #include "glue/glue.h"
+#include "glue/room.h"
 #include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
 #include "kestro/model/kestro-file-cache.h"
@@ -187,7 +188,7 @@ KestroSharedFileList::KestroSharedFileList(KestroFileList files) {
   }
   files_.reset(new KestroFileList(std::move(files)), [](const KestroFileList* list) {
     delete list;
-    kestro_file_hand_back_memory_soon();
+    glue::hand_back_memory_soon();
   });
 }
 
