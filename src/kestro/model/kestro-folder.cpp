@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "glue/glue.h"
+#include "glue/room.h"
 #include "kestro-vfs/jobs/kestro-vfs-operations.h"
 #include "kestro/model/kestro-file-cache.h"
 #include "kestro/model/kestro-file-monitor.h"
@@ -12,15 +13,12 @@
 namespace {
 
 // The folder's files in order of arrival. A removal leaves a hole, and the holes close when the list is read,
-// so that a run of removals costs one pass.
+// so that a run of removals costs one pass; or once they outnumber the members, so that what a folder of a
+// million files held goes with them.
 class Members {
  public:
   const KestroFileList& list() {
-    if (holes_ > 0) {
-      std::erase(files_, nullptr);
-      holes_ = 0;
-      places_.reset();
-    }
+    if (holes_ > 0) close_holes();
     return files_;
   }
 
@@ -32,7 +30,7 @@ class Members {
   }
 
   void add(const glue::Ref<KestroFile>& file) {
-    if (holes_ > files_.size() / 2) list();
+    if (holes_ > files_.size() / 2) close_holes();
     if (places_) places_->emplace(file.get(), files_.size());
     files_.push_back(file);
   }
@@ -41,8 +39,9 @@ class Members {
   glue::Ref<KestroFile> remove(const KestroFile* file) {
     const auto place = places().extract(file);
     if (!place) return nullptr;
-    ++holes_;
-    return std::move(files_[place.mapped()]);
+    glue::Ref<KestroFile> member = std::move(files_[place.mapped()]);
+    if (++holes_ > 3 * places_->size()) close_holes();
+    return member;
   }
 
  private:
@@ -55,6 +54,14 @@ class Members {
       for (size_t i = 0; i < files_.size(); ++i) places_->emplace(files_[i].get(), i);
     }
     return *places_;
+  }
+
+  // The places are built anew for what is left, since neither the list nor a hashed map ever shrinks.
+  void close_holes() {
+    std::erase(files_, nullptr);
+    glue::give_back_room(files_);
+    holes_ = 0;
+    places_.reset();
   }
 
   KestroFileList files_;
