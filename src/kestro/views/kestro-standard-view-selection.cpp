@@ -75,7 +75,8 @@ void settle(Self* self) {
 void take_over_selection(Self* self, bool now) {
   auto& s = self->state;
   if (!s.selection.stale || s.selection.holds > 0 || s.destroyed || !s.child) return;
-  if (!now && s.selection.only_deleted && !s.selection.pinned &&
+  // Once no row of it is left, the list is let go of at once: it may hold a million files that are gone.
+  if (!now && s.selection.only_deleted && !s.selection.pinned && s.selection.rows_left > 0 &&
       s.selection.files.size() >= kSettlingSelection) {
     s.selection.last_deleted = g_get_monotonic_time();
     s.selection.catch_up.reset();
