@@ -2,13 +2,19 @@
 
 #include <malloc.h>
 
+#include <atomic>
+
 #include "glue/source.h"
 
 namespace glue {
 
 void hand_back_memory_soon() {
-  static auto& hand_back = *new Source;  // never destroyed: memory may be freed during static destruction
-  if (!hand_back) hand_back = idle(G_PRIORITY_LOW, [] { malloc_trim(0); });
+  static std::atomic<bool> pending = false;
+  if (pending.exchange(true)) return;
+  idle(G_PRIORITY_LOW, [] {
+    pending = false;
+    malloc_trim(0);
+  }).detach();
 }
 
 }  // namespace glue

@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "glue/glue.h"
-#include "glue/room.h"
 #include "kestro-vfs/io/kestro-vfs-io-ops.h"
 #include "kestro-vfs/jobs/kestro-vfs-job-private.h"
 #include "kestro-vfs/system/kestro-vfs-monitor.h"
@@ -142,8 +141,6 @@ gboolean source_dispatch(GSource* source, GSourceFunc, gpointer) {
 void source_finalize(GSource* source) {
   --launched_jobs;
   glue::adopt(reinterpret_cast<JobSource*>(source)->job).reset();
-  // What the worker freed stays with its thread's heap, which nothing else would hand back.
-  glue::hand_back_memory_soon();
 }
 
 void run_job(KestroVfsJob* job) {
