@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "glue/room.h"
 #include "glue/value.h"
 #include "kestro-vfs/jobs/kestro-vfs-job.h"
 
@@ -32,6 +33,10 @@ struct KestroVfsJob {
     bool skip_all = false;
     size_t total_paths = 0;
     size_t processed_paths = 0;
+
+    // What the worker freed stays with its thread's heap, which nothing else would hand back, and a
+    // subclass's lists of a million paths go only now.
+    ~State() { glue::hand_back_memory_soon(); }
   } state;
 };
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "glue/glue.h"
+#include "glue/room.h"
 #include "kestro-vfs/system/kestro-vfs-inotify.h"
 
 namespace {
@@ -68,10 +69,17 @@ class NotificationQueue {
     if (latest->second == &items_.front()) latest_.erase(latest);
     Notification first = std::move(items_.front());
     items_.pop_front();
+    // Neither the buckets nor the deque's map shrink, and a job that deletes a million files fills both.
+    if (items_.empty() && latest_.bucket_count() > kFewBuckets) {
+      glue::empty_out(items_);
+      glue::empty_out(latest_);
+    }
     return first;
   }
 
  private:
+  static constexpr size_t kFewBuckets = 1024;
+
   std::deque<Notification> items_;
   std::unordered_map<Subject, const Notification*, SubjectHash> latest_;
   uint64_t last_serial_ = 0;

@@ -1,6 +1,7 @@
 // The labels and the generated menu items of KestroLauncher, which follow the selection.
 #include <algorithm>
 
+#include "glue/room.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-action.h"
 #include "kestro/app/kestro-launcher-private.h"
 #include "kestro/app/kestro-parent.h"
@@ -221,7 +222,7 @@ KestroLauncherKind kestro_launcher_kind_of(const KestroFile* file) {
 
 void kestro_launcher_update(KestroLauncher* self) {
   auto& s = self->state;
-  s.selected_kinds = {};  // not clear(), which would keep the room of a million
+  glue::empty_out(s.selected_kinds);  // which may have been a million
   kestro_launcher_forget_index(self);
   if (!s.ui_manager) return;
   s.generated.reset(s.ui_manager.get(), s.action_group.get());

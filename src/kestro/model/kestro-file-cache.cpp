@@ -1,16 +1,9 @@
 #include "kestro/model/kestro-file-cache.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <bit>
 
-#include "glue/source.h"
-
-void kestro_file_hand_back_memory_soon() {
-  static auto& hand_back = *new glue::Source;  // never destroyed, like the cache
-  if (!hand_back) hand_back = glue::idle(G_PRIORITY_LOW, [] { malloc_trim(0); });
-}
+#include "glue/room.h"
 
 KestroFileCache& KestroFileCache::instance() {
   // Never destroyed: files may outlive static destructors.
@@ -53,7 +46,7 @@ void KestroFileCache::erase(const KestroFile* file) {
     for (const Slot& entry :
          std::exchange(slots_, std::vector<Slot>(std::max(kFewestSlots, std::bit_ceil(4 * count_)))))
       if (entry.file) place(entry);
-    kestro_file_hand_back_memory_soon();
+    glue::hand_back_memory_soon();
   }
 }
 

@@ -8,10 +8,6 @@
 
 #include "kestro/model/kestro-file.h"
 
-// The heap that held a million files' records stays the process's after they have gone, until it is handed
-// back: this does so once the main loop has nothing else to do, so that freeing goes on undisturbed.
-void kestro_file_hand_back_memory_soon();
-
 class KestroFileCache {
  public:
   static KestroFileCache& instance();

@@ -2,6 +2,7 @@
 #include <deque>
 
 #include "glue/glue.h"
+#include "glue/room.h"
 #include "kestro-vfs/io/kestro-vfs-os.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-database.h"
 #include "kestro/model/kestro-file-cache.h"
@@ -198,7 +199,7 @@ void release_soon(std::unique_ptr<KestroFileList> list) {
       if (files.empty()) pending.pop_front();
     }
     if (!pending.empty()) return true;
-    kestro_file_hand_back_memory_soon();
+    glue::hand_back_memory_soon();
     return false;
   });
 }

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "glue/glue.h"
+#include "glue/room.h"
 #include "kestro-vfs/jobs/kestro-vfs-operations.h"
 #include "kestro/model/kestro-file-cache.h"
 #include "kestro/model/kestro-file-monitor.h"
@@ -14,15 +15,12 @@
 namespace {
 
 // The folder's files in order of arrival. A removal leaves a hole, and the holes close when the list is read,
-// so that a run of removals costs one pass.
+// so that a run of removals costs one pass; or once they outnumber the members, so that what a folder of a
+// million files held goes with them.
 class Members {
  public:
   const KestroFileList& list() {
-    if (holes_ > 0) {
-      std::erase(files_, nullptr);
-      holes_ = 0;
-      places_.reset();
-    }
+    if (holes_ > 0) close_holes();
     return files_;
   }
 
@@ -34,7 +32,7 @@ class Members {
   }
 
   void add(const glue::Ref<KestroFile>& file) {
-    if (holes_ > files_.size() / 2) list();
+    if (holes_ > files_.size() / 2) close_holes();
     if (places_) places_->emplace(file.get(), files_.size());
     files_.push_back(file);
   }
@@ -43,8 +41,9 @@ class Members {
   glue::Ref<KestroFile> remove(const KestroFile* file) {
     const auto place = places().extract(file);
     if (!place) return nullptr;
-    ++holes_;
-    return std::move(files_[place.mapped()]);
+    glue::Ref<KestroFile> member = std::move(files_[place.mapped()]);
+    if (++holes_ > 3 * places_->size()) close_holes();
+    return member;
   }
 
  private:
@@ -57,6 +56,14 @@ class Members {
       for (size_t i = 0; i < files_.size(); ++i) places_->emplace(files_[i].get(), i);
     }
     return *places_;
+  }
+
+  // The places are built anew for what is left, since neither the list nor a hashed map ever shrinks.
+  void close_holes() {
+    std::erase(files_, nullptr);
+    glue::give_back_room(files_);
+    holes_ = 0;
+    places_.reset();
   }
 
   KestroFileList files_;
@@ -133,7 +140,10 @@ struct Lookup {
   size_t next = 0;
 };
 
+// A few milliseconds, but never fewer events than this, or a reader of the folder's list between two portions
+// could make each portion pay for rebuilding the places of all the files.
 constexpr gint64 kHandOverMicroseconds = 10'000;
+constexpr size_t kFewestHandedOver = 64;
 
 void look_up_waiting(KestroFolder* self);
 
@@ -141,7 +151,9 @@ gboolean hand_over(gpointer data) {
   auto& lookup = *static_cast<Lookup*>(data);
   KestroFolder* self = lookup.folder.get();
   const gint64 deadline = g_get_monotonic_time() + kHandOverMicroseconds;
-  for (; lookup.next < lookup.events.size() && g_get_monotonic_time() < deadline; ++lookup.next) {
+  for (size_t handed = 0; lookup.next < lookup.events.size() &&
+                          (handed < kFewestHandedOver || g_get_monotonic_time() < deadline);
+       ++lookup.next, ++handed) {
     if (is_destroyed(self)) break;
     const auto& [event, path] = lookup.events[lookup.next];
     if (event != KESTRO_VFS_MONITOR_EVENT_DELETED) {

@@ -120,7 +120,8 @@ void load(Model* self, Item* item) {
   follow("files-removed", [self, item](const KestroFileList& files) { remove_folders(self, item, files); });
   follow("notify::loading", [self, item] { finish_loading(self, item); });
   follow("destroy", [self, item] { unload(self, item); });
-  add_folders(self, item, kestro_folder_get_files(folder.get()));
+  // A copy, since completing the records may take files out of the folder, which changes its list.
+  add_folders(self, item, KestroFileList(kestro_folder_get_files(folder.get())));
   finish_loading(self, item);
 }
 

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "glue/glue.h"
+#include "glue/room.h"
 #include "kestro/app/kestro-application.h"
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/model/kestro-file-monitor.h"
@@ -94,7 +95,7 @@ void check_targets_unless_notified(Manager* self) {
 }
 
 void release_files(Manager* self) {
-  self->state.remaining = {};
+  glue::empty_out(self->state.remaining);
   const KestroFileList released = std::exchange(self->state.files, {});
 }
 

@@ -2,6 +2,7 @@
 // kinds of drop that make a new file, direct saving and URLs, are handled here.
 #include <sys/stat.h>
 
+#include "glue/room.h"
 #include "kestro/dialogs/kestro-create-dialog.h"
 #include "kestro/dialogs/kestro-dialogs.h"
 #include "kestro/views/kestro-dnd.h"
@@ -253,7 +254,7 @@ void connect_dnd(Self* self) {
   glue::on(child, "drag-data-get", self, [self](GdkDragContext*, GtkSelectionData* data) {
     kestro_dnd_set_uri_list(data, self->state.drag_paths);
   });
-  glue::on(child, "drag-end", self, [self] { self->state.drag_paths.clear(); });
+  glue::on(child, "drag-end", self, [self] { glue::empty_out(self->state.drag_paths); });
   // Rows go when their files do, never because the child took a drag for a move.
   glue::on(child, "drag-data-delete", [child] { g_signal_stop_emission_by_name(child, "drag-data-delete"); });
 }

@@ -61,9 +61,10 @@ constexpr gint64 kSettleMicroseconds = 1'000'000;
 void take_over_selection(Self* self, bool now = true);
 
 // Such a selection is kept as it was, rows that went and all, from its first lost row until they stop going.
+// Once no row of it is left, it is let go of at once: it may hold a million files that are gone.
 bool kept_until_settled(const Self* self) {
   const auto& selection = self->state.selection;
-  return selection.stale && selection.only_deleted && !selection.pinned &&
+  return selection.stale && selection.only_deleted && !selection.pinned && selection.rows_left > 0 &&
          selection.files.size() >= kSettlingSelection;
 }
 

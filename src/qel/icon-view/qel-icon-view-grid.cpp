@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "glue/room.h"
+
 namespace qel::icon_view {
 namespace {
 
@@ -29,8 +31,8 @@ int aligned(float alignment, int room) {
 }  // namespace
 
 void Grid::clear() {
-  line_starts_ = std::vector<int>();  // gives the memory back
-  thickness_sums_ = std::vector<int64_t>();
+  glue::empty_out(line_starts_);
+  glue::empty_out(thickness_sums_);
   breadth_ = estimate_ = 0;
 }
 
@@ -91,6 +93,7 @@ void Grid::break_lines(int limit) {
     used += span;
     breadth_ = std::max(breadth_, running - trailing);
   }
+  glue::give_back_room(line_starts_);
 }
 
 int Grid::span_of(int index) const {
@@ -103,6 +106,7 @@ void Grid::sum_thicknesses() {
   const int guess = estimate_ > 0 ? estimate_ : unit_ + line_gap();
   lacks_estimate_ = false;
   thickness_sums_.assign(count + 1, 0);
+  glue::give_back_room(thickness_sums_);
   for (int node = 1; node <= count; ++node) {
     const auto thickness = known_thickness(node - 1);
     if (!thickness && estimate_ == 0) lacks_estimate_ = true;

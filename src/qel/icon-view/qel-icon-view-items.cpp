@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "glue/room.h"
+
 namespace qel::icon_view {
 
 static_assert(sizeof(QelIconViewItem) == 4);
@@ -59,6 +61,13 @@ void Items::erase(int index) {
   ++gap_size_;
   if (index < selection_bounds_.end) --selection_bounds_.end;
   if (index < selection_bounds_.begin) --selection_bounds_.begin;
+  // The gap would otherwise keep the room of every item that the model ever had.
+  if (constexpr int kKeptGap = 4096; gap_size_ > 3 * size() + kKeptGap) {
+    move_gap(size());
+    slots_.resize(size());
+    gap_size_ = 0;
+    glue::give_back_room(slots_);
+  }
 }
 
 void Items::reorder(std::span<const int> old_index_by_new) {

@@ -12,6 +12,7 @@
 #include "kestro/views/kestro-view.h"
 #include "kestro/window/kestro-window-private.h"
 #include "support/application.h"
+#include "support/heap.h"
 
 namespace {
 
@@ -96,6 +97,31 @@ TEST_F(Launcher, ASelectionOfOneTypeIsNotReadFileByFile) {
     return !(kestro_file_peek_info(file.get())->flags & KESTRO_VFS_FILE_FLAGS_INCOMPLETE);
   };
   EXPECT_EQ(std::count_if(selection.begin(), selection.end(), was_read), 1);
+}
+
+// What the menus keep of each selected file must go with the selection.
+TEST_F(Launcher, ABigSelectionLeavesNoRoomBehind) {
+  constexpr size_t kFiles = 20'000;
+  std::vector<std::string> many;
+  for (size_t i = 0; i < kFiles; ++i) many.push_back(test::write_file(glue::format("many/%05zu.memo", i)));
+  GtkWidget* view = test::find_widgets(open_window("many"), KESTRO_TYPE_VIEW).at(0);
+  const auto select_in_view = [&](const std::vector<std::string>& names) {
+    kestro_component_set_selected_files(KESTRO_COMPONENT(view), files(names));
+    test::settle();
+  };
+  select_in_view({many[0]});
+  select_in_view({});
+  // What the folder's sum is measured with goes once the sum is shown.
+  ASSERT_TRUE(test::run_until([&] {
+    return std::string_view(kestro_view_get_statusbar_text(KESTRO_VIEW(view))).find("(0 B)") !=
+           std::string_view::npos;
+  }));
+  const size_t before = test::heap_in_use();
+
+  select_in_view(many);
+  ASSERT_EQ(kestro_component_get_selected_files(KESTRO_COMPONENT(view)).size(), kFiles);
+  select_in_view({});
+  EXPECT_LT(test::heap_in_use(), before + 64 * 1024);
 }
 
 TEST_F(Launcher, NamesThatTellNothingAreReadOnlyForTheFirstFilesOfASelection) {

@@ -1,6 +1,7 @@
 #include "kestro/model/kestro-folder.h"
 
 #include "model-fixture.h"
+#include "support/heap.h"
 
 namespace {
 
@@ -97,6 +98,26 @@ TEST_F(Folder, AFileReplacedByAnotherKindIsANewMember) {
     EXPECT_EQ(kestro_file_is_directory(test::file("dir/b").get()), !by_reload);
     log.clear();
   }
+}
+
+// The folder's list and the monitor's queue are filled by the thousand, and must not keep that room.
+TEST_F(Folder, WhatManyFilesHeldGoesWithThem) {
+  constexpr int kFiles = 20'000;
+  const auto many = kestro_folder_get_for_file(test::file(test::make_folder("many")).get());
+  const auto count = [&] { return kestro_folder_get_files(many.get()).size(); };
+  test::write_file("many/seen");
+  ASSERT_TRUE(test::run_until([&] { return count() == 1; }));
+  unlink("many/seen");
+  ASSERT_TRUE(test::run_until([&] { return count() == 0; }));
+  for (int i = 0; i < kFiles; ++i) test::write_file(glue::format("many/%05d", i));
+  const size_t before = test::heap_in_use();
+
+  kestro_folder_reload(many.get());
+  ASSERT_EQ(count(), size_t{kFiles});
+  for (int i = 0; i < kFiles; ++i) unlink(test::path(glue::format("many/%05d", i)).c_str());
+  ASSERT_TRUE(test::run_until([&] { return count() == 0; }));
+  EXPECT_TRUE(test::run_until([&] { return test::heap_in_use() < before + 64 * 1024; }))
+      << test::heap_in_use() - before << " bytes more";
 }
 
 TEST_F(Folder, AFailedListingKeepsTheFilesAndIsTriedAgainByTheNextVisitor) {

@@ -94,7 +94,7 @@ TEST_P(StandardView, BulkSelectionsAreAnnouncedOnce) {
 
 // Each batch of rows that goes would otherwise cost as much as the selection is long.
 TEST_P(StandardView, ABigSelectionLosingRowsIsTakenOverOnceTheyStopGoing) {
-  constexpr int kFiles = 12'000;
+  constexpr int kFiles = 14'000;  // more than a big selection after the batches
   constexpr int kBatches = 6;
   constexpr int kBatch = 500;
   for (int i = 0; i < kFiles; ++i) test::write_file(glue::format("big/%05d", i));
@@ -120,9 +120,20 @@ TEST_P(StandardView, ABigSelectionLosingRowsIsTakenOverOnceTheyStopGoing) {
   EXPECT_THAT(texts, Each(Not(HasSubstr("12000 items")))) << "the old count is not worked out again";
 
   // Whoever asks meanwhile gets the files that are left.
-  unlink(test::path("big/11999").c_str());
+  unlink(test::path("big/13999").c_str());
   ASSERT_TRUE(test::run_until([&] { return shown->rows() == kFiles - kBatches * kBatch - 1; }));
   EXPECT_EQ(shown->selected_files().size(), size_t{kFiles - kBatches * kBatch - 1});
+
+  // Once none of its rows is left, the list goes at once, and the files that it held with it. Their data
+  // outlives their destruction, until the last reference goes.
+  bool freed = false;
+  g_object_set_data_full(G_OBJECT(shown->selected_files().front().get()), "freed", &freed,
+                         [](gpointer flag) { *static_cast<bool*>(flag) = true; });
+  for (int i = kBatches * kBatch; i < kFiles - 1; ++i)
+    unlink(test::path(glue::format("big/%05d", i)).c_str());
+  ASSERT_TRUE(test::run_until([&] { return shown->rows() == 0; }));
+  test::settle();
+  EXPECT_TRUE(freed);
 }
 
 TEST_P(StandardView, DeletingTheSelectionSelectsTheRowBefore) {

@@ -1,6 +1,7 @@
 // How the view follows its model, and what it measures when.
 #include "icon-view-fixture.h"
 #include "qel/qel-layout.h"
+#include "support/heap.h"
 
 namespace {
 
@@ -177,6 +178,21 @@ TEST_F(IconView, ARendererMayRemoveItsRow) {
   test::press_keys("End Page_Up End");
   EXPECT_EQ(name_of(cursor()), "999");
   EXPECT_EQ(name_of(cursor() - 2), "996");
+}
+
+// A folder of a million files would otherwise leave its room with the view for good.
+TEST_F(IconView, TheRoomOfRowsGoesWithThem) {
+  constexpr int kKept = 10;
+  constexpr int kPassing = 50'000;
+  show(kKept);
+  test::settle();
+  const size_t before = test::heap_in_use();
+  for (int row = 0; row < kPassing; ++row) insert(-1, "passing");
+  test::settle();
+  ASSERT_GT(visible().second, kKept) << "laid out";
+  for (int row = 0; row < kPassing; ++row) remove(kKept);
+  test::settle();
+  EXPECT_LT(test::heap_in_use(), before + 64 * 1024);
 }
 
 // A scroll bar narrows the view, which changes the margins and thereby the need for the scroll bar.
