@@ -150,11 +150,6 @@ class Pinger {
         if (!answered) poll(&readable, 1, 5);
       }
       longest_ = std::max(longest_.load(), since(sent, Clock::now()));
-      if (since(sent, Clock::now()) > 0.06) {
-        timespec ts;
-        clock_gettime(CLOCK_MONOTONIC, &ts);
-                since(sent, Clock::now()) * 1000);
-      }
       answers_ += answered;
       g_usleep(10'000);
     }
