@@ -186,6 +186,8 @@ void look_up_waiting(KestroFolder* self) {
       const bool deleted = event == KESTRO_VFS_MONITOR_EVENT_DELETED;
       lookup->infos.push_back(deleted ? kestro_vfs_info_new_for_path(path.get(), nullptr) : nullptr);
     }
+    // Not a glue::Source, whose last reference this thread could drop after the main loop is done with it:
+    // the lookup holds the folder, which is let go of on the main thread alone.
     g_idle_add_full(G_PRIORITY_DEFAULT, hand_over, lookup,
                     [](gpointer data) { delete static_cast<Lookup*>(data); });
   }).detach();
