@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "glue/actions.h"
+#include "glue/room.h"
 #include "kestro/app/kestro-launcher-private.h"
 #include "kestro/model/kestro-stock.h"
 #include "kestro/views/kestro-component.h"
@@ -264,8 +265,8 @@ void kestro_launcher_open_file(KestroLauncher* self, KestroFile* file, bool same
 
 void kestro_launcher_forget_index(KestroLauncher* self) {
   auto& s = self->state;
-  s.selected_index = {};
+  glue::empty_out(s.selected_index);  // 16 bytes a file of what may have been a million
   s.index_whole = false;
   s.index_more.reset();
-  s.changes_waiting = {};
+  glue::empty_out(s.changes_waiting);
 }

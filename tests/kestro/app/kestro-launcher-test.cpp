@@ -120,6 +120,9 @@ TEST_F(Launcher, ABigSelectionLeavesNoRoomBehind) {
 
   select_in_view(many);
   ASSERT_EQ(kestro_component_get_selected_files(KESTRO_COMPONENT(view)).size(), kFiles);
+  // A change while so much is selected has the launcher sort out where each selected file is.
+  kestro_file_monitor_file_changed(file(many[1]).get());
+  test::settle();
   select_in_view({});
   EXPECT_LT(test::heap_in_use(), before + 64 * 1024);
 }
