@@ -3,6 +3,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <thread>
 
 #include "glue/source.h"
 
@@ -12,8 +13,12 @@ void hand_back_memory_soon() {
   static std::atomic<bool> pending = false;
   if (pending.exchange(true)) return;
   idle(G_PRIORITY_LOW, [] {
-    pending = false;
-    malloc_trim(0);
+    // Handing back walks every free block of every heap, which takes a tenth of a second once a million
+    // files have gone. The heaps stay usable meanwhile, so the main loop goes on.
+    std::thread([] {
+      pending = false;
+      malloc_trim(0);
+    }).detach();
   }).detach();
 }
 
