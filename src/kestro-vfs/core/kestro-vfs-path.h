@@ -124,6 +124,18 @@ std::string kestro_vfs_path_dup_display_name(const KestroVfsPath* path);
 using KestroVfsPathList = std::vector<glue::Ref<KestroVfsPath>>;
 GType kestro_vfs_path_list_get_type();
 
+// Whether any path of the list passes the test. A million paths lie all over the memory, so each is fetched
+// a little ahead of its turn.
+template <typename Test>
+bool kestro_vfs_path_list_any(const KestroVfsPathList& paths, Test test) {
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    if (i + kAhead < paths.size()) __builtin_prefetch(paths[i + kAhead].get());
+    if (test(paths[i].get())) return true;
+  }
+  return false;
+}
+
 // From and to "text/uri-list". One line that does not convert fails the whole list.
 [[nodiscard]] std::optional<KestroVfsPathList> kestro_vfs_path_list_from_string(std::string_view text,
                                                                                 GError** error);

@@ -641,8 +641,7 @@ glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new(const KestroVfsPathList& sou
 glue::Ref<KestroVfsJob> kestro_vfs_transfer_job_new_into(KestroVfsPathList source_path_list,
                                                          KestroVfsPath* folder, bool move, GError** error) {
   g_return_val_if_fail(folder != nullptr, nullptr);
-  if (std::ranges::any_of(source_path_list,
-                          [](const auto& path) { return kestro_vfs_path_is_root(path.get()); })) {
+  if (kestro_vfs_path_list_any(source_path_list, kestro_vfs_path_is_root)) {
     _kestro_vfs_set_g_error_not_supported(error);
     return nullptr;
   }

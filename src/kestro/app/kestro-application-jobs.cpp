@@ -1,8 +1,6 @@
 // The file operations of KestroApplication: their questions, their targets and their progress dialogs.
 #include <sys/stat.h>
 
-#include <algorithm>
-
 #include "kestro-vfs/io/kestro-vfs-io-trash.h"
 #include "kestro-vfs/jobs/kestro-vfs-operations.h"
 #include "kestro/app/kestro-application-private.h"
@@ -147,15 +145,12 @@ void launch_into(KestroApplication* self, const KestroParent& parent, const Oper
                  KestroVfsPathList sources, KestroVfsPath* folder, GClosure* new_files) {
   if (sources.empty()) return;
   glue::Error error;
-  if (std::ranges::any_of(sources,
-                          [](const auto& source) { return kestro_vfs_path_is_root(source.get()); })) {
+  if (kestro_vfs_path_list_any(sources, kestro_vfs_path_is_root)) {
     glue::set_errno_error(error.out(), EINVAL);
     return show_launch_error(parent, error);
   }
   // Only an item of the trash is named otherwise than by its path, so only then are the names taken here.
-  if (operation.start_into && std::ranges::none_of(sources, [](const auto& source) {
-        return kestro_vfs_path_is_trash(source.get());
-      })) {
+  if (operation.start_into && !kestro_vfs_path_list_any(sources, kestro_vfs_path_is_trash)) {
     const auto job = operation.start_into(std::move(sources), folder, error.out());
     if (!job) return show_launch_error(parent, error);
     return watch(self, parent, operation, job.get(), new_files);
@@ -250,8 +245,7 @@ void kestro_application_unlink_files(KestroApplication* self, gpointer parent_ob
   KestroVfsPathList paths = kestro_file_list_to_path_list(files);
   const KestroParent parent(parent_object);
 
-  const bool any_trashed = std::any_of(paths.begin(), paths.end(),
-                                       [](const auto& path) { return kestro_vfs_path_is_trash(path.get()); });
+  const bool any_trashed = kestro_vfs_path_list_any(paths, kestro_vfs_path_is_trash);
   if (!any_trashed && !shift_is_held())
     launch_into(self, parent, kTrash, std::move(paths), kestro_vfs_path_get_for_trash().get(), nullptr);
   else if (confirm(parent, _("Delete Permanently"), deletion_question(files),
