@@ -54,7 +54,9 @@ struct KestroFile {
     guint32 load_time = 0;  // in tenths of a second
     guint32 revision = 0;   // counts the times that the file itself was found to have changed
     KestroFileThumbState thumb_state = KESTRO_FILE_THUMB_STATE_UNKNOWN;
-    bool measured = false;  // the lazy record has a true size, times, owner, group and mode
+    bool measured = false;    // the lazy record has a true size, times, owner, group and mode
+    bool unreadable = false;  // the lazy record could not be completed at load_time
+    bool completing = false;  // on a worker thread, for quick answers
     bool destroyed = false;
   } state;
 };
@@ -87,3 +89,7 @@ void kestro_file_load_pending_info(KestroFilePendingInfo& pending);  // on any t
 
 // Empties `pending`, and says whether the file took a record from it.
 bool kestro_file_apply_pending_info(KestroFilePendingInfo& pending, KestroFile* file);
+
+// Whether a KestroFileQuickAnswers lives, and what a refresh of a stale file then does instead.
+bool kestro_file_answers_quickly();
+void kestro_file_complete_quickly(KestroFile* file);

@@ -28,16 +28,21 @@ guint32 now() {
   return static_cast<guint32>(g_get_monotonic_time() / 100000);
 }
 
+// A file that could not be read, like a dangling link, is read again at most once a second. A view asks
+// about a file in sight many times in each frame, and one that has just gone makes every read wait for its
+// folder's lock, which a job renaming files out of it holds nearly all the time.
 bool is_stale(const KestroFile* file) {
   const auto& s = file->state;
-  return kestro_file_is_lazy(file) ||
-         (s.info->type == KESTRO_VFS_FILE_TYPE_SYMLINK && now() - s.load_time > kLinkCheckInterval);
+  const bool due = now() - s.load_time > kLinkCheckInterval;
+  if (kestro_file_is_lazy(file)) return !s.unreadable || due;
+  return s.info->type == KESTRO_VFS_FILE_TYPE_SYMLINK && due;
 }
 
 // For the same file, seen more closely.
 void install_info(KestroFile* file, glue::Ref<KestroVfsInfo> info) {
   file->state.info = std::move(info);
   file->state.measured = false;
+  file->state.unreadable = false;
 }
 
 // For a file that is no longer what it was.
@@ -335,6 +340,7 @@ bool kestro_file_apply_pending_info(KestroFilePendingInfo& pending, KestroFile* 
       !kestro_vfs_path_equal(loaded.path.get(), file->state.path.get()))
     return false;
   file->state.load_time = now();
+  file->state.unreadable = !loaded.info;
   if (!loaded.info) return false;
   install_info(file, std::move(loaded.info));
   return true;
@@ -342,9 +348,11 @@ bool kestro_file_apply_pending_info(KestroFilePendingInfo& pending, KestroFile* 
 
 void kestro_file_refresh_info(KestroFile* file) {
   if (!is_stale(file)) return;
+  if (kestro_file_answers_quickly()) return kestro_file_complete_quickly(file);
   file->state.load_time = now();
-  if (auto info = kestro_vfs_info_new_for_path(file->state.path.get(), nullptr))
-    install_info(file, std::move(info));
+  auto info = kestro_vfs_info_new_for_path(file->state.path.get(), nullptr);
+  file->state.unreadable = !info;
+  if (info) install_info(file, std::move(info));
 }
 
 void kestro_file_list_refresh_info(const KestroFileList& files) {
@@ -371,6 +379,7 @@ void kestro_file_mark_incomplete(KestroFile* file) {
   info->flags |= KESTRO_VFS_FILE_FLAGS_INCOMPLETE;
   info->type = KESTRO_VFS_FILE_TYPE_UNKNOWN;
   file->state.measured = false;
+  file->state.unreadable = false;
 }
 
 void kestro_file_assume_directory(KestroFile* file) {

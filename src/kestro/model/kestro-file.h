@@ -123,11 +123,29 @@ void kestro_file_reload_with(KestroFile* file, glue::Ref<KestroVfsInfo> info);
 // Tells everyone that the file is gone. The object leaves the cache but lives until its last reference goes.
 void kestro_file_destroy(KestroFile* file);
 
-// Completes a lazy record, and checks a dangling link at most once a second. Emits nothing.
+// Completes a lazy record. A dangling link, or a file that could not be read, is checked again at most once
+// a second. Emits nothing.
 void kestro_file_refresh_info(KestroFile* file);
 
 // The same for many files, on all processors.
 void kestro_file_list_refresh_info(const KestroFileList& files);
+
+// While one lives, a question on the main thread that completes a record waits for the disk only briefly. A
+// record that takes longer is completed on a worker thread, and the file says "changed" once it is;
+// meanwhile the answers are the listing's. Views draw under one, so that a folder that another program keeps
+// locked does not keep the window from answering. Scopes nest, and the shortest wait holds.
+class KestroFileQuickAnswers {
+ public:
+  static constexpr gint64 kWait = 5'000;  // microseconds
+
+  explicit KestroFileQuickAnswers(gint64 wait = kWait);
+  ~KestroFileQuickAnswers();
+  KestroFileQuickAnswers(const KestroFileQuickAnswers&) = delete;
+  KestroFileQuickAnswers& operator=(const KestroFileQuickAnswers&) = delete;
+
+ private:
+  gint64 outer_wait_;
+};
 
 // Makes the next question read the file again.
 void kestro_file_mark_incomplete(KestroFile* file);

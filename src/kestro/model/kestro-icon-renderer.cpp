@@ -91,6 +91,7 @@ void render(GtkCellRenderer* cell, GdkWindow* window, GtkWidget* widget, GdkRect
   auto& s = self->state;
   if (!s.file || cell_area->width <= 0 || cell_area->height <= 0) return;
   const Canvas canvas{window, widget, *cell_area, *expose_area};
+  const KestroFileQuickAnswers quickly;
 
   KestroFileIconState state =
       cell->is_expanded ? KESTRO_FILE_ICON_STATE_OPEN : KESTRO_FILE_ICON_STATE_DEFAULT;

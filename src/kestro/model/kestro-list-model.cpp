@@ -228,6 +228,7 @@ void refuse_sort_function() {
 void get_value(QelListModel* model, int row, int column, GValue* value) {
   auto* self = KESTRO_LIST_MODEL(model);
   KestroFile* file = self->state.rows.at(row);
+  const KestroFileQuickAnswers quickly;  // for views, which draw what they get
   if (column == KESTRO_COLUMN_FILE)
     g_value_set_object(value, file);
   else

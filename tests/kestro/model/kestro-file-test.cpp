@@ -157,6 +157,57 @@ TEST_F(File, ADanglingLinkIsCheckedAgainHoweverOftenItIsAsked) {
   EXPECT_TRUE(kestro_file_is_symlink(link.get()));
 }
 
+// A view asks about a file in sight many times in each frame, and a file that has gone costs a wait for its
+// folder's lock each time it is looked for.
+TEST_F(File, AFileThatCouldNotBeReadIsReadAgainAtMostOnceASecond) {
+  test::write_file("a", "12345");
+  const auto file = listed("a");
+  unlink("a");
+  (void)kestro_file_get_info(file.get());
+  EXPECT_TRUE(kestro_file_is_lazy(file.get()));
+  test::write_file("a", "12345");
+  (void)kestro_file_get_info(file.get());
+  EXPECT_TRUE(kestro_file_is_lazy(file.get()));
+  EXPECT_TRUE(test::run_until([&] { return kestro_file_get_info(file.get())->size == 5; }));
+}
+
+// A question asked while drawing does not wait for a disk that is slow to answer: the file tells once it
+// knows.
+TEST_F(File, QuickAnswersWaitForNoSlowDiskAndTellOnceTheyKnow) {
+  test::write_file("slow", "12345");
+  test::write_file("quick", "123");
+  test::write_file("asked", "1234567");
+  const auto slow = listed("slow");
+  const auto quick = listed("quick");
+  const auto asked = listed("asked");
+  const test::Counter slow_changed(slow.get(), "changed");
+  const test::Counter quick_changed(quick.get(), "changed");
+  {
+    const KestroFileQuickAnswers quickly(0);  // as for a disk slower than any wait
+    EXPECT_EQ(kestro_file_get_size_string(slow.get()), "Unknown");
+    EXPECT_EQ(kestro_file_get_size_string(slow.get()), "Unknown");
+    (void)kestro_file_get_info(asked.get());
+    {
+      const KestroFileQuickAnswers patiently(G_USEC_PER_SEC);  // the shorter wait holds
+      EXPECT_EQ(kestro_file_get_size_string(quick.get()), "Unknown");
+    }
+  }
+  // Outside, a question waits for the disk, even while a completion is on its way.
+  EXPECT_EQ(kestro_file_get_size(asked.get()), 7);
+  EXPECT_TRUE(test::run_until([&] { return slow_changed.count == 1 && quick_changed.count == 1; }));
+  EXPECT_EQ(kestro_file_get_size_string(slow.get()), "5 B");
+
+  test::write_file("waited", "12");
+  const auto file = listed("waited");
+  const test::Counter changed(file.get(), "changed");
+  {
+    const KestroFileQuickAnswers quickly(10 * G_USEC_PER_SEC);
+    EXPECT_EQ(kestro_file_get_size_string(file.get()), "2 B");
+  }
+  test::settle();
+  EXPECT_EQ(changed.count, 0);
+}
+
 TEST_F(File, RenamingMovesTheCacheEntryAndTheWatch) {
   test::write_file("old");
   test::write_file("new");
