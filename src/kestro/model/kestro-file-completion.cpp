@@ -37,7 +37,7 @@ class Completer {
   Completer() : pool_(g_thread_pool_new(work, this, kThreads, false, nullptr)) {}
 
   static void work(gpointer data, gpointer self);
-  static gboolean take_finished(gpointer self);
+  void take_finished();
 
   GThreadPool* pool_;
   std::mutex mutex_;
@@ -82,27 +82,25 @@ void Completer::work(gpointer data, gpointer self) {
     schedule = !std::exchange(completer.taking_, true);
   }
   completer.done_.notify_all();
-  if (schedule) g_idle_add_full(G_PRIORITY_DEFAULT, take_finished, self, nullptr);
+  if (schedule) glue::idle(G_PRIORITY_DEFAULT, [&completer] { completer.take_finished(); }).detach();
 }
 
-gboolean Completer::take_finished(gpointer self) {
-  auto& completer = *static_cast<Completer*>(self);
+void Completer::take_finished() {
   std::vector<CompletionRef> finished;
   {
-    const std::lock_guard lock(completer.mutex_);
-    finished.swap(completer.finished_);
-    completer.taking_ = false;
+    const std::lock_guard lock(mutex_);
+    finished.swap(finished_);
+    taking_ = false;
   }
   for (const CompletionRef& completion : finished) {
     // One that was waited for has been taken already.
     if (!completion->overdue) continue;
-    --completer.overdue_;
+    --overdue_;
     KestroFile* file = completion->file.get();
     file->state.completing = false;
     if (kestro_file_apply_pending_info(completion->pending, file) && !kestro_file_is_destroyed(file))
       kestro_file_emit_changed(file);
   }
-  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
