@@ -38,12 +38,10 @@ void Grid::clear() {
 
 void Grid::arrange(const Metrics& metrics, Outcome previous) {
   metrics_ = metrics;
-  unit_ = metrics.in_rows ? metrics.item_width : -1;
-  if (unit_ < 0) {
-    for (int index = 0; index < items_.size(); ++index)
-      unit_ = std::max(unit_, metrics.across(items_.shape(index).natural));
-  }
-  unit_ = std::max(unit_, 1);
+  widest_ = 0;
+  for (const Shape* shape : items_.shapes_in_use())
+    widest_ = std::max(widest_, metrics.across(shape->natural));
+  unit_ = std::max(metrics.in_rows && metrics.item_width >= 0 ? metrics.item_width : widest_, 1);
 
   lay_out(0);
   const int page = metrics.along(metrics.viewport);
@@ -81,10 +79,17 @@ void Grid::break_lines(int limit) {
 
   line_starts_.clear();
   breadth_ = 0;
+  // Where every item takes one slot, the first line tells how many each holds.
+  const bool uniform = widest_ <= unit_;
   for (int index = 0, running = 0, used = 0; index < items_.size(); ++index) {
-    const int span = span_of(index);
+    const int span = uniform ? 1 : span_of(index);
     const int step = length_of(span) + gap_ + 2 * focus;
     if (index == 0 || is_full(used, running + step - trailing)) {
+      if (uniform && index > 0) {
+        line_starts_.reserve(line_starts_.size() + items_.size() / index);
+        for (int start = index; start < items_.size(); start += index) line_starts_.push_back(start);
+        break;
+      }
       line_starts_.push_back(index);
       running = 2 * (margin_ + focus);
       used = 0;

@@ -122,6 +122,7 @@ class Grid {
   const Items& items_;
   Metrics metrics_;
   int unit_ = 1;     // the size across of an item that takes one slot
+  int widest_ = 0;   // the largest size across of any item
   int gap_ = 0;      // between the items of a line
   int margin_ = 0;   // at both ends of a line
   int breadth_ = 0;  // of the longest line

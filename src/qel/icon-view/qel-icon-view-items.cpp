@@ -51,12 +51,14 @@ void Items::insert(int index) {
   }
   slots_[gap_start_++] = QelIconViewItem{};
   --gap_size_;
+  ++uses_[0];
   if (index < selection_bounds_.end) ++selection_bounds_.end;
   if (index < selection_bounds_.begin) ++selection_bounds_.begin;
 }
 
 void Items::erase(int index) {
   select(index, false);
+  --uses_[(*this)[index].shape];
   move_gap(index);
   ++gap_size_;
   if (index < selection_bounds_.end) --selection_bounds_.end;
@@ -81,7 +83,12 @@ void Items::reorder(std::span<const int> old_index_by_new) {
 
 void Items::set_shape(int index, Shape shape) {
   const auto [entry, is_new] = shape_numbers_.try_emplace(std::move(shape), shapes_.size());
-  if (is_new) shapes_.push_back(&entry->first);
+  if (is_new) {
+    shapes_.push_back(&entry->first);
+    uses_.push_back(0);
+  }
+  --uses_[(*this)[index].shape];
+  ++uses_[entry->second];
   (*this)[index].shape = entry->second;
   (*this)[index].measured = true;
 }
@@ -91,6 +98,14 @@ void Items::forget_shapes() {
   for (QelIconViewItem& item : slots_) item.shape = item.measured = item.surveyed = 0;
   shape_numbers_.clear();
   shapes_ = {&kUnknown};
+  uses_ = {size()};
+}
+
+std::vector<const Shape*> Items::shapes_in_use() const {
+  std::vector<const Shape*> shapes;
+  for (size_t number = 0; number < shapes_.size(); ++number)
+    if (uses_[number] > 0) shapes.push_back(shapes_[number]);
+  return shapes;
 }
 
 bool Items::select(int index, bool selected) {

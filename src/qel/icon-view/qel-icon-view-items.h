@@ -71,6 +71,8 @@ class Items {
   const Shape& shape(int index) const { return *shapes_[(*this)[index].shape]; }
   void set_shape(int index, Shape shape);
   void forget_shapes();
+  // Each shape that some item has, once: a million items have a handful.
+  std::vector<const Shape*> shapes_in_use() const;
 
   // Returns whether that was a change.
   bool select(int index, bool selected);
@@ -88,6 +90,7 @@ class Items {
 
   std::map<Shape, uint32_t> shape_numbers_;
   std::vector<const Shape*> shapes_;
+  std::vector<int> uses_;  // how many items have each shape
 
   int selected_count_ = 0;
   Range selection_bounds_;

@@ -1,6 +1,7 @@
 #include "qel/icon-view/qel-icon-view-grid.h"
 
 #include <random>
+#include <set>
 
 #include "support/support.h"
 
@@ -67,6 +68,24 @@ TEST_F(IconGrid, WideItemsSpanColumns) {
   EXPECT_EQ(rect(1), (Rect{100, 0, 200, 50}));
   EXPECT_EQ(grid.place(2).slot, 3);
   EXPECT_EQ(grid.line_of(3), 1);
+}
+
+TEST_F(IconGrid, SlotsAreAsWideAsTheWidestItemStillThere) {
+  add(3, 100, 50);
+  add(1, 300, 50);
+  arrange(500, 100);
+  EXPECT_EQ(per_line(), 1);
+
+  items.erase(3);
+  arrange(500, 100);
+  EXPECT_EQ(per_line(), 3);
+  EXPECT_EQ(grid.line_count(), 1);
+
+  items.set_shape(0, make_shape({{{200, 50}}}, metrics.stacked, metrics.spacing));
+  arrange(500, 100);
+  EXPECT_EQ(per_line(), 2);
+  EXPECT_EQ(grid.line_count(), 2);
+  EXPECT_EQ(grid.line_of(2), 1);
 }
 
 TEST_F(IconGrid, RightToLeftRowsCountFromTheRight) {
@@ -179,7 +198,7 @@ TEST(IconScrolling, GoesAsFarAsNeeded) {
   EXPECT_EQ(scroll_into_view({150, 300}, kView, 1, false, 150), 100);
 }
 
-TEST(IconItems, KeepTheirSelectionThroughRandomChanges) {
+TEST(IconItems, KeepTheirSelectionAndShapesThroughRandomChanges) {
   std::mt19937 random(1);
   Items items;
   std::vector<char> expected;
@@ -192,14 +211,22 @@ TEST(IconItems, KeepTheirSelectionThroughRandomChanges) {
     } else if (action == 2) {
       items.erase(index);
       expected.erase(expected.begin() + index);
+    } else if (action == 3 && random() % 2 == 0) {
+      items.set_shape(index, make_shape({{{static_cast<int>(random() % 4), 1}}}, true, 0));
     } else {
       expected[index] = static_cast<char>(random() % 4 == 0);
       items.select(index, expected[index]);
     }
     ASSERT_EQ(items.size(), expected.size());
-    for (int i = 0; i < items.size(); ++i)
+    std::set<const Shape*> shapes;
+    for (int i = 0; i < items.size(); ++i) {
       ASSERT_EQ(items[i].selected && items.selection_bounds().contains(i), expected[i] != 0)
           << "step " << step;
+      shapes.insert(&items.shape(i));
+    }
+    const std::vector<const Shape*> in_use = items.shapes_in_use();
+    ASSERT_EQ(std::set(in_use.begin(), in_use.end()), shapes) << "step " << step;
+    ASSERT_EQ(in_use.size(), shapes.size()) << "step " << step;
   }
 }
 
