@@ -145,12 +145,16 @@ void launch_into(KestroApplication* self, const KestroParent& parent, const Oper
                  KestroVfsPathList sources, KestroVfsPath* folder, GClosure* new_files) {
   if (sources.empty()) return;
   glue::Error error;
-  if (kestro_vfs_path_list_any(sources, kestro_vfs_path_is_root)) {
+  // A walk over a million paths costs a moment, so one walk looks for both kinds at once.
+  const bool any_root_or_trashed = kestro_vfs_path_list_any(sources, [](const KestroVfsPath* path) {
+    return kestro_vfs_path_is_root(path) || kestro_vfs_path_is_trash(path);
+  });
+  if (any_root_or_trashed && kestro_vfs_path_list_any(sources, kestro_vfs_path_is_root)) {
     glue::set_errno_error(error.out(), EINVAL);
     return show_launch_error(parent, error);
   }
   // Only an item of the trash is named otherwise than by its path, so only then are the names taken here.
-  if (operation.start_into && !kestro_vfs_path_list_any(sources, kestro_vfs_path_is_trash)) {
+  if (operation.start_into && !any_root_or_trashed) {
     const auto job = operation.start_into(std::move(sources), folder, error.out());
     if (!job) return show_launch_error(parent, error);
     return watch(self, parent, operation, job.get(), new_files);
@@ -242,10 +246,10 @@ void kestro_application_unlink_files(KestroApplication* self, gpointer parent_ob
                                      const KestroFileList& files) {
   if (files.empty()) return;
   // Taken now: `files` is often a live selection, which can change while the question is open.
-  KestroVfsPathList paths = kestro_file_list_to_path_list(files);
+  bool any_trashed = false;
+  KestroVfsPathList paths = kestro_file_list_to_path_list(files, &any_trashed);
   const KestroParent parent(parent_object);
 
-  const bool any_trashed = kestro_vfs_path_list_any(paths, kestro_vfs_path_is_trash);
   if (!any_trashed && !shift_is_held())
     launch_into(self, parent, kTrash, std::move(paths), kestro_vfs_path_get_for_trash().get(), nullptr);
   else if (confirm(parent, _("Delete Permanently"), deletion_question(files),

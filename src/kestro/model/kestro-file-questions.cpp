@@ -254,7 +254,7 @@ std::string kestro_file_get_icon_name(KestroFile* file, KestroFileIconState stat
   return glue::or_empty(kestro_vfs_mime_info_lookup_icon_name(kestro_file_get_mime_info(file), theme));
 }
 
-KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files) {
+KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files, bool* any_trashed) {
   // A million files lie all over the memory, so each is fetched a little ahead of its turn, and its path
   // once the file is there.
   constexpr size_t kFileAhead = 16;
@@ -265,6 +265,7 @@ KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files) {
     if (i + kFileAhead < files.size()) __builtin_prefetch(files[i + kFileAhead].get());
     if (i + kPathAhead < files.size()) __builtin_prefetch(files[i + kPathAhead]->state.path.get(), 1);
     paths.push_back(files[i]->state.path);
+    if (any_trashed) *any_trashed |= kestro_vfs_path_is_trash(paths.back().get());
   }
   return paths;
 }

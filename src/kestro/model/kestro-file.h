@@ -261,7 +261,8 @@ bool kestro_file_emblem_is_automatic(std::string_view name);
 
 // Lists
 
-KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files);
+// With `any_trashed`, also tells whether any of them lies in the trash, at no cost of its own.
+KestroVfsPathList kestro_file_list_to_path_list(const KestroFileList& files, bool* any_trashed = nullptr);
 
 // The types of a selection's files, for what its menus offer. The first files asked for are read to learn
 // their types; past those, a file is taken by the type that its name suggests, or, if its name suggests
