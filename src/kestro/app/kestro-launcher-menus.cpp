@@ -1,5 +1,6 @@
 // The labels and the generated menu items of KestroLauncher, which follow the selection.
 #include <algorithm>
+#include <unordered_set>
 
 #include "glue/room.h"
 #include "kestro-vfs/mime/kestro-vfs-mime-action.h"
@@ -114,11 +115,11 @@ void generate_desktop_actions(KestroLauncher* self, const KestroVfsMimeApplicati
   }
 }
 
-void update_for_files(KestroLauncher* self) {
-  const KestroFileList& files = self->state.selected_files;
-  const size_t count = files.size();
-  const bool executable = kestro_launcher_all_executable(files);
-  const KestroVfsMimeApplicationList applications = kestro_file_list_get_applications(files);
+// `typed` tells the types: the whole selection, or one file of each kind in it.
+void update_for_files(KestroLauncher* self, const KestroFileList& typed) {
+  const size_t count = self->state.selected_files.size();
+  const bool executable = kestro_launcher_all_executable(typed);
+  const KestroVfsMimeApplicationList applications = kestro_file_list_get_applications(typed);
   KestroVfsMimeApplicationList others = applications;
 
   if (executable) {
@@ -213,6 +214,17 @@ void update_sendto(KestroLauncher* self) {
   }
 }
 
+void generate(KestroLauncher* self, const KestroFileList& typed, size_t directories) {
+  auto& s = self->state;
+  s.generated.reset(s.ui_manager.get(), s.action_group.get());
+  s.open_handler.reset();
+  if (directories == 0 && !s.selected_files.empty())
+    update_for_files(self, typed);
+  else
+    update_for_directories(self, static_cast<int>(directories));
+  if (!s.sendto_update) s.sendto_update = glue::idle(G_PRIORITY_LOW, [self] { update_sendto(self); });
+}
+
 }  // namespace
 
 KestroLauncherKind kestro_launcher_kind_of(const KestroFile* file) {
@@ -225,18 +237,31 @@ void kestro_launcher_update(KestroLauncher* self) {
   glue::empty_out(s.selected_kinds);  // which may have been a million
   kestro_launcher_forget_index(self);
   if (!s.ui_manager) return;
-  s.generated.reset(s.ui_manager.get(), s.action_group.get());
-  s.open_handler.reset();
-
   const auto directories =
       std::count_if(s.selected_files.begin(), s.selected_files.end(),
                     [](const auto& file) { return kestro_file_is_directory(file.get()); });
-  if (directories == 0 && !s.selected_files.empty())
-    update_for_files(self);
-  else
-    update_for_directories(self, static_cast<int>(directories));
-
-  if (!s.sendto_update) s.sendto_update = glue::idle(G_PRIORITY_LOW, [self] { update_sendto(self); });
+  generate(self, s.selected_files, static_cast<size_t>(directories));
   s.selected_kinds.reserve(s.selected_files.size());
   for (const auto& file : s.selected_files) s.selected_kinds.push_back(kestro_launcher_kind_of(file.get()));
+}
+
+void kestro_launcher_update_for_kinds(KestroLauncher* self) {
+  auto& s = self->state;
+  if (!s.ui_manager) return;
+  const KestroFileList& files = s.selected_files;
+  const auto hash = [](const KestroLauncherKind& kind) {
+    return std::hash<const void*>()(kind.type) ^ (static_cast<size_t>(kind.file_type) << 1) ^ kind.executable;
+  };
+  std::unordered_set<KestroLauncherKind, decltype(hash)> seen(8, hash);
+  KestroFileList typed;
+  size_t directories = 0;
+  for (size_t i = 0; i < s.selected_kinds.size(); ++i) {
+    const KestroLauncherKind& kind = s.selected_kinds[i];
+    // Only the file itself tells what a link or a file of no known type is.
+    if (kind.file_type == KESTRO_VFS_FILE_TYPE_UNKNOWN || kind.file_type == KESTRO_VFS_FILE_TYPE_SYMLINK)
+      return kestro_launcher_update(self);
+    directories += kind.file_type == KESTRO_VFS_FILE_TYPE_DIRECTORY;
+    if ((i == 0 || kind != s.selected_kinds[i - 1]) && seen.insert(kind).second) typed.push_back(files[i]);
+  }
+  generate(self, typed, directories);
 }

@@ -78,6 +78,10 @@ void kestro_launcher_forget_index(KestroLauncher* self);
 
 // Fits the actions and the generated menu items to the selection.
 void kestro_launcher_update(KestroLauncher* self);
+// The same, once `selected_kinds` holds the new kinds of files whose type changed. One file of each kind
+// tells what a look at every file would, and the kinds lie side by side where the files of a million lie
+// all over the memory.
+void kestro_launcher_update_for_kinds(KestroLauncher* self);
 
 // kestro-launcher-open.cpp. The lists are copies, since questions and errors run nested main loops.
 

@@ -151,23 +151,29 @@ void index_run(KestroLauncher* self) {
   s.index_whole = end == selected.size();
 }
 
-bool kind_changed(KestroLauncher* self, const KestroFile* file) {
-  const auto& s = self->state;
+// Returns whether the file is selected and its kind changed; if so, its kind is now the new one.
+bool note_kind(KestroLauncher* self, const KestroFile* file) {
+  auto& s = self->state;
   const auto& index = s.selected_index;
+  bool changed = false;
+  std::optional<KestroLauncherKind> kind;
   for (auto run = index.begin(); run != index.end();) {
     const auto run_end = run + std::min<std::ptrdiff_t>(kIndexRun, index.end() - run);
-    const auto found = std::lower_bound(run, run_end, std::pair<const KestroFile*, size_t>(file, 0));
+    auto found = std::lower_bound(run, run_end, std::pair<const KestroFile*, size_t>(file, 0));
     // A file is found only while the selection holds it, so only then is it alive to be looked at.
-    if (found != run_end && found->first == file)
-      return s.selected_kinds[found->second] != kestro_launcher_kind_of(file);
+    for (; found != run_end && found->first == file; ++found) {
+      if (!kind) kind = kestro_launcher_kind_of(file);
+      changed |= std::exchange(s.selected_kinds[found->second], *kind) != *kind;
+    }
     run = run_end;
   }
-  return false;
+  return changed;
 }
 
 void check_changes(KestroLauncher* self, const std::vector<const KestroFile*>& files) {
-  if (std::ranges::any_of(files, [self](const KestroFile* file) { return kind_changed(self, file); }))
-    kestro_launcher_update(self);
+  bool changed = false;
+  for (const KestroFile* file : files) changed |= note_kind(self, file);
+  if (changed) kestro_launcher_update_for_kinds(self);
 }
 
 void on_files_changed(KestroLauncher* self, const KestroFileList& files) {

@@ -196,6 +196,19 @@ TEST_F(Launcher, AChangeOfTypeInABigSelectionIsSeenOnceItsFilesAreSortedOut) {
   EXPECT_THAT(open_items(), ElementsAre("Open With Default Applications"));
 }
 
+// After a change of type the menus look at one file of each kind, but speak of the whole selection.
+TEST_F(Launcher, AChangeOfTypeCountsEveryFileOfTheSelection) {
+  const auto tune = file("song.tune");
+  kestro_component_set_selected_files(KESTRO_COMPONENT(KESTRO_WINDOW(window)->state.launcher.get()),
+                                      KestroSharedFileList({file("a.memo"), tune}));
+  EXPECT_THAT(open_items(), ElementsAre("Open With Default Applications"));
+
+  ASSERT_TRUE(kestro_file_rename(tune.get(), "song.memo", nullptr));
+  EXPECT_THAT(open_items(), ElementsAre("my_editor", "pager"));
+  ASSERT_TRUE(kestro_file_rename(tune.get(), "song", nullptr));
+  EXPECT_THAT(open_items(), ElementsAre("Open With Default Applications"));
+}
+
 TEST_F(Launcher, GroupingEndsAtAFileWithoutAnApplication) {
   dialogs.expect(GTK_RESPONSE_CANCEL);
   open({"a.memo", "picture.sketch", "song.tune"});
