@@ -22,4 +22,10 @@ void hand_back_memory_soon() {
   }).detach();
 }
 
+void merge_freed_blocks() {
+  // Any change of a setting merges the main heap's freed blocks first; this one keeps the heap's default.
+  constexpr int kQuickBlocks = 64 * static_cast<int>(sizeof(size_t)) / 4;
+  mallopt(M_MXFAST, kQuickBlocks);
+}
+
 }  // namespace glue

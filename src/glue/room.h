@@ -13,6 +13,11 @@ namespace glue {
 // called on any thread.
 void hand_back_memory_soon();
 
+// Merges the small blocks freed so far on the main heap. The heap keeps them apart until some later
+// allocation merges all of them at once, which after a million files holds that allocation for a tenth of
+// a second: a caller that frees in portions has each portion pay for its own.
+void merge_freed_blocks();
+
 // Empties a container and gives back its room. Neither clear() nor assigning {} does: the braces pick the
 // assignment from an empty initializer list, which keeps the room as clear() does.
 template <typename Container>

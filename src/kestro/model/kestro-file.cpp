@@ -201,6 +201,7 @@ void release_soon(std::unique_ptr<KestroFileList> list) {
     while (!pending.empty() && g_get_monotonic_time() < deadline) {
       KestroFileList& files = *pending.front();
       for (size_t i = 0; i < kReleasedAtOnce && !files.empty(); ++i) files.pop_back();
+      glue::merge_freed_blocks();
       if (files.empty()) pending.pop_front();
     }
     if (!pending.empty()) return true;
