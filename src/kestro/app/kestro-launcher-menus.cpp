@@ -236,6 +236,7 @@ void kestro_launcher_update(KestroLauncher* self) {
   auto& s = self->state;
   glue::empty_out(s.selected_kinds);  // which may have been a million
   kestro_launcher_forget_index(self);
+  s.kinds_changed.reset();
   if (!s.ui_manager) return;
   const auto directories =
       std::count_if(s.selected_files.begin(), s.selected_files.end(),

@@ -50,6 +50,7 @@ struct KestroLauncher {
     bool index_whole = false;
     glue::Source index_more;
     std::vector<const KestroFile*> changes_waiting;
+    glue::Source kinds_changed;  // one new look for all the changes of a turn of the main loop
     glue::Ref<KestroVfsMimeHandler> open_handler;  // the application that "open" stands for, if any
 
     glue::Ref<GtkIconFactory> icon_factory;  // makes stock ids of the icons of applications and volumes

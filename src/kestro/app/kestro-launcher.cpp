@@ -173,7 +173,11 @@ bool note_kind(KestroLauncher* self, const KestroFile* file) {
 void check_changes(KestroLauncher* self, const std::vector<const KestroFile*>& files) {
   bool changed = false;
   for (const KestroFile* file : files) changed |= note_kind(self, file);
-  if (changed) kestro_launcher_update_for_kinds(self);
+  // Records completed one by one tell of their files one by one; the menus look once for all of them,
+  // before any further input.
+  if (changed && !self->state.kinds_changed)
+    self->state.kinds_changed =
+        glue::idle(G_PRIORITY_HIGH, [self] { kestro_launcher_update_for_kinds(self); });
 }
 
 void on_files_changed(KestroLauncher* self, const KestroFileList& files) {
@@ -207,6 +211,7 @@ void dispose(GObject* object) {
   s.selected_files = {};
   s.selected_kinds.clear();
   kestro_launcher_forget_index(self);
+  s.kinds_changed.reset();
   s.files_changed.reset();
   s.defaults_changed.reset();
   if (const auto icons = std::exchange(s.icon_factory, nullptr)) gtk_icon_factory_remove_default(icons.get());
