@@ -174,6 +174,17 @@ TEST_F(File, AFileThatCouldNotBeReadIsReadAgainAtMostOnceASecond) {
 // A question asked while drawing does not wait for a disk that is slow to answer: the file tells once it
 // knows.
 TEST_F(File, QuickAnswersWaitForNoSlowDiskAndTellOnceTheyKnow) {
+  // First, while no record is overdue: one that comes in time is answered at once, and no more is told.
+  test::write_file("waited", "12");
+  const auto file = listed("waited");
+  const test::Counter changed(file.get(), "changed");
+  {
+    const KestroFileQuickAnswers quickly(10 * G_USEC_PER_SEC);
+    EXPECT_EQ(kestro_file_get_size_string(file.get()), "2 B");
+  }
+  test::settle();
+  EXPECT_EQ(changed.count, 0);
+
   test::write_file("slow", "12345");
   test::write_file("quick", "123");
   test::write_file("asked", "1234567");
@@ -196,16 +207,6 @@ TEST_F(File, QuickAnswersWaitForNoSlowDiskAndTellOnceTheyKnow) {
   EXPECT_EQ(kestro_file_get_size(asked.get()), 7);
   EXPECT_TRUE(test::run_until([&] { return slow_changed.count == 1 && quick_changed.count == 1; }));
   EXPECT_EQ(kestro_file_get_size_string(slow.get()), "5 B");
-
-  test::write_file("waited", "12");
-  const auto file = listed("waited");
-  const test::Counter changed(file.get(), "changed");
-  {
-    const KestroFileQuickAnswers quickly(10 * G_USEC_PER_SEC);
-    EXPECT_EQ(kestro_file_get_size_string(file.get()), "2 B");
-  }
-  test::settle();
-  EXPECT_EQ(changed.count, 0);
 }
 
 TEST_F(File, RenamingMovesTheCacheEntryAndTheWatch) {
