@@ -38,6 +38,7 @@ struct KestroStandardView {
     // A job deletes a big selection by the thousand rows, so that is taken over only once the rows have
     // stopped going for a while, or when someone needs the files themselves.
     int deleting = 0;          // rows being deleted at the moment
+    int changing = 0;          // rows being changed at the moment, which still show the same files
     bool only_deleted = true;  // no other change since `files` was taken over
     size_t deleted = 0;        // selected rows deleted since then
     gint64 last_deleted = 0;   // monotonic time

@@ -90,7 +90,7 @@ void take_over_selection(Self* self, bool now) {
     return;
   }
   s.selection.stale = false;
-  s.selection.deleted = 0;
+  const size_t deleted = std::exchange(s.selection.deleted, 0);
   s.selection.catch_up.reset();
   s.selection.settle.reset();
 
@@ -101,7 +101,13 @@ void take_over_selection(Self* self, bool now) {
   } else if (std::exchange(s.selection.only_deleted, true)) {
     // A row is gone already when its deletion is told, so the model tells which files are left.
     KestroListModel* model = s.model.get();
-    files.reserve(s.selection.files.size() - std::min(s.selection.files.size(), s.selection.deleted));
+    if (deleted == 0) {
+      // Only rows changed, and they show the same files: what tells of their state is worked out again.
+      update_actions(self);
+      forget_statusbar_text(self);
+      return;
+    }
+    files.reserve(s.selection.files.size() - std::min(s.selection.files.size(), deleted));
     std::ranges::copy_if(s.selection.files, std::back_inserter(files), [model](const auto& file) {
       return !kestro_file_is_destroyed(file.get()) && kestro_list_model_has_file(model, file.get());
     });
@@ -180,10 +186,14 @@ void watch_rows(Self* self) {
   s.after_row_deleted =
       glue::connect_after(s.model.get(), "row-deleted", [self] { after_row_deleted(self); });
   // The icon view reports a change of a selected row as a change of the selection.
-  s.before_row_changed =
-      glue::connect(s.model.get(), "row-changed", [self] { ++self->state.selection.holds; });
-  s.after_row_changed =
-      glue::connect_after(s.model.get(), "row-changed", [self] { release_hold_for_row(self); });
+  s.before_row_changed = glue::connect(s.model.get(), "row-changed", [self] {
+    ++self->state.selection.holds;
+    ++self->state.selection.changing;
+  });
+  s.after_row_changed = glue::connect_after(s.model.get(), "row-changed", [self] {
+    --self->state.selection.changing;
+    release_hold_for_row(self);
+  });
 }
 
 const KestroSharedFileList& selected_files(Self* self) {
@@ -289,7 +299,7 @@ void drop_new_files_closure(Self* self) {
 void kestro_standard_view_selection_changed(KestroStandardView* view) {
   standard_view::drop_new_files_closure(view);
   auto& selection = view->state.selection;
-  if (selection.deleting == 0) selection.only_deleted = false;
+  if (selection.deleting == 0 && selection.changing == 0) selection.only_deleted = false;
   selection.stale = true;
   standard_view::take_over_selection(view, false);
 }

@@ -142,7 +142,8 @@ TEST_F(RenamerProgress, AViewReadsItsSelectionOnceForManyRenamedFiles) {
     ASSERT_TRUE(
         kestro_file_rename(one.get(), kestro_file_get_display_name(one.get()) + std::string("2"), nullptr));
   EXPECT_EQ(kestro_component_get_selected_files(KESTRO_COMPONENT(view)).size(), 3U);
-  EXPECT_EQ(readings, 1);
+  // The renamed files are still the ones selected, so there need not be a reading at all.
+  EXPECT_LE(readings, 1);
 }
 
 }  // namespace

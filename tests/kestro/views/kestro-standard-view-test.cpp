@@ -108,16 +108,24 @@ TEST_P(StandardView, ABigSelectionLosingRowsIsTakenOverOnceTheyStopGoing) {
   const auto reader = glue::connect(view(), "notify::statusbar-text",
                                     [&] { texts.emplace_back(kestro_view_get_statusbar_text(view())); });
 
+  int changed_rows = 0;
+  const auto changes = glue::connect(shown->model(), "row-changed", [&] { ++changed_rows; });
   for (int batch = 0; batch < kBatches; ++batch) {
     for (int i = batch * kBatch; i < (batch + 1) * kBatch; ++i)
       unlink(test::path(glue::format("big/%05d", i)).c_str());
     ASSERT_TRUE(test::run_until([&] { return shown->rows() == kFiles - (batch + 1) * kBatch; }));
+    // A selected file that changes meanwhile is still the same file.
+    if (batch == 1) {
+      test::write_file("big/13999", "grown");
+      ASSERT_TRUE(test::run_until([&] { return changed_rows > 0; }));
+    }
   }
   EXPECT_TRUE(test::run_until([&] { return announcements > 0; }));
   EXPECT_LT(announcements, kBatches);
   EXPECT_EQ(shown->selected_files().size(), size_t{kFiles - kBatches * kBatch});
   EXPECT_THAT(texts, Not(IsEmpty()));
-  EXPECT_THAT(texts, Each(Not(HasSubstr("12000 items")))) << "the old count is not worked out again";
+  for (const char* count : {"13000 items", "12000 items"})
+    EXPECT_THAT(texts, Each(Not(HasSubstr(count)))) << "the old count is not worked out again";
 
   // Whoever asks meanwhile gets the files that are left.
   unlink(test::path("big/13999").c_str());
@@ -132,8 +140,7 @@ TEST_P(StandardView, ABigSelectionLosingRowsIsTakenOverOnceTheyStopGoing) {
   for (int i = kBatches * kBatch; i < kFiles - 1; ++i)
     unlink(test::path(glue::format("big/%05d", i)).c_str());
   ASSERT_TRUE(test::run_until([&] { return shown->rows() == 0; }));
-  test::settle();
-  EXPECT_TRUE(freed);
+  EXPECT_TRUE(test::run_until([&] { return freed; }));
 }
 
 TEST_P(StandardView, DeletingTheSelectionSelectsTheRowBefore) {
