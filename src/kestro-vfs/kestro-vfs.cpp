@@ -1,5 +1,8 @@
 #include "kestro-vfs/kestro-vfs.h"
 
+#include <condition_variable>
+#include <mutex>
+
 #include "kestro-vfs/io/kestro-vfs-io-trash.h"
 #include "kestro-vfs/jobs/kestro-vfs-job.h"
 #include "kestro-vfs/kestro-vfs-private.h"
@@ -16,6 +19,9 @@ struct Library {
   std::atomic<int> starts = 0;
   glue::Ref<KestroVfsMonitor> monitor;
   KestroVfsShared shared;
+  std::mutex holding;
+  std::condition_variable let_go;
+  int holds = 0;  // under `holding`
 };
 
 // Never destroyed: a process may exit while jobs still run.
@@ -58,8 +64,25 @@ void kestro_vfs_shutdown() {
   g_return_if_fail(library().starts > 0);
   if (--library().starts > 0) return;
   _kestro_vfs_job_shutdown();
+  {
+    std::unique_lock lock(library().holding);
+    library().let_go.wait(lock, [] { return library().holds == 0; });
+  }
   kestro_vfs_io_trash_teardown();
   library().shared = {};
   library().monitor.reset();
   _kestro_vfs_path_shutdown();
+}
+
+void kestro_vfs_hold() {
+  const std::lock_guard lock(library().holding);
+  ++library().holds;
+}
+
+void kestro_vfs_let_go() {
+  {
+    const std::lock_guard lock(library().holding);
+    --library().holds;
+  }
+  library().let_go.notify_all();
 }

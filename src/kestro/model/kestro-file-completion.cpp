@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "glue/glue.h"
+#include "kestro-vfs/kestro-vfs.h"
 #include "kestro/model/kestro-file-private.h"
 
 namespace {
@@ -54,6 +55,7 @@ void Completer::complete(KestroFile* file, gint64 wait) {
   if (!completion->pending.path) return;
   file->state.completing = true;
   // The worker hands its share over to the finished ones, so the last share goes on the main thread.
+  kestro_vfs_hold();
   g_thread_pool_push(pool_, new CompletionRef(completion), nullptr);
 
   // While a record is overdue, the disk is slow: others are not waited for either.
@@ -82,6 +84,7 @@ void Completer::work(gpointer data, gpointer self) {
     schedule = !std::exchange(completer.taking_, true);
   }
   completer.done_.notify_all();
+  kestro_vfs_let_go();
   if (schedule) glue::idle(G_PRIORITY_DEFAULT, [&completer] { completer.take_finished(); }).detach();
 }
 

@@ -8,6 +8,7 @@
 #include "glue/glue.h"
 #include "glue/room.h"
 #include "kestro-vfs/jobs/kestro-vfs-operations.h"
+#include "kestro-vfs/kestro-vfs.h"
 #include "kestro/model/kestro-file-cache.h"
 #include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file-private.h"
@@ -180,12 +181,14 @@ void look_up_waiting(KestroFolder* self) {
   if (s.looking || s.waiting.empty() || is_destroyed(self)) return;
   s.looking = true;
   auto* lookup = new Lookup{glue::retain(self), std::exchange(s.waiting, {}), {}};
+  kestro_vfs_hold();
   std::thread([lookup] {
     lookup->infos.reserve(lookup->events.size());
     for (const auto& [event, path] : lookup->events) {
       const bool deleted = event == KESTRO_VFS_MONITOR_EVENT_DELETED;
       lookup->infos.push_back(deleted ? kestro_vfs_info_new_for_path(path.get(), nullptr) : nullptr);
     }
+    kestro_vfs_let_go();
     // Not a glue::Source, whose last reference this thread could drop after the main loop is done with it:
     // the lookup holds the folder, which is let go of on the main thread alone.
     g_idle_add_full(G_PRIORITY_DEFAULT, hand_over, lookup,
