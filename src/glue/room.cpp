@@ -14,7 +14,8 @@ void hand_back_memory_soon() {
   if (pending.exchange(true)) return;
   idle(G_PRIORITY_LOW, [] {
     // Handing back walks every free block of every heap, which takes a tenth of a second once a million
-    // files have gone. The heaps stay usable meanwhile, so the main loop goes on.
+    // files have gone. Each heap is locked while its turn lasts, so whoever frees much should hand back as
+    // it goes.
     std::thread([] {
       pending = false;
       malloc_trim(0);

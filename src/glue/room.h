@@ -8,9 +8,9 @@
 namespace glue {
 
 // The heap that held a million files' records stays the process's after they have gone, until it is handed
-// back: this does so on a thread of its own once the main loop has nothing else to do, so that freeing goes
-// on undisturbed. Each thread that allocated has a heap of its own, and all of them are handed back. May be
-// called on any thread.
+// back: this does so on a thread of its own once the main loop has nothing else to do. Each thread that
+// allocated has a heap of its own, and all of them are handed back; each is locked during its turn, which
+// lasts as long as what it gives back is big. May be called on any thread.
 void hand_back_memory_soon();
 
 // Merges the small blocks freed so far on the main heap. The heap keeps them apart until some later

@@ -1,5 +1,7 @@
 // The file object's life: the cache, loading, watching and renaming.
+#include <algorithm>
 #include <deque>
+#include <thread>
 
 #include "glue/glue.h"
 #include "glue/room.h"
@@ -188,26 +190,65 @@ constexpr size_t kBigList = 10'000;
 // Finalizing a file takes a microsecond or two, so a million of them would hold the window for seconds.
 constexpr gint64 kReleaseMicroseconds = 5'000;
 constexpr size_t kReleasedAtOnce = 256;
+// Handing memory back locks the heap for as long as it takes, and a million files' worth takes a sixth of
+// a second: so it is handed back as it comes free.
+constexpr size_t kReleasedPerHandBack = 16'384;
 
-// Lets go of the files a few milliseconds at a time, whenever the main loop has nothing else to do, and then
-// hands the memory back.
-void release_soon(std::unique_ptr<KestroFileList> list) {
-  static auto& pending = *new std::deque<std::unique_ptr<KestroFileList>>;  // never destroyed, like the cache
-  static auto& releasing = *new glue::Source;
-  pending.push_back(std::move(list));
-  if (releasing) return;
-  releasing = glue::idle(G_PRIORITY_LOW, [] {
-    const gint64 deadline = g_get_monotonic_time() + kReleaseMicroseconds;
-    while (!pending.empty() && g_get_monotonic_time() < deadline) {
-      KestroFileList& files = *pending.front();
-      for (size_t i = 0; i < kReleasedAtOnce && !files.empty(); ++i) files.pop_back();
-      glue::merge_freed_blocks();
-      if (files.empty()) pending.pop_front();
+struct Releasing {
+  struct List {
+    std::unique_ptr<KestroFileList> files;
+    size_t released = 0;  // from the start
+  };
+  std::deque<List> lists;
+  size_t since_hand_back = 0;
+  glue::Source idle;
+};
+
+Releasing& releasing() {
+  static auto& state = *new Releasing;  // never destroyed, like the cache
+  return state;
+}
+
+bool release_portion() {
+  auto& r = releasing();
+  const gint64 deadline = g_get_monotonic_time() + kReleaseMicroseconds;
+  while (!r.lists.empty() && g_get_monotonic_time() < deadline) {
+    Releasing::List& list = r.lists.front();
+    KestroFileList& files = *list.files;
+    const size_t end = std::min(files.size(), list.released + kReleasedAtOnce);
+    while (list.released < end) files[list.released++].reset();
+    glue::merge_freed_blocks();
+    if (list.released == files.size()) r.lists.pop_front();
+    if ((r.since_hand_back += kReleasedAtOnce) >= kReleasedPerHandBack) {
+      r.since_hand_back = 0;
+      glue::hand_back_memory_soon();
     }
-    if (!pending.empty()) return true;
-    glue::hand_back_memory_soon();
-    return false;
-  });
+  }
+  if (!r.lists.empty()) return true;
+  r.since_hand_back = 0;
+  glue::hand_back_memory_soon();
+  return false;
+}
+
+// Lets go of the files a few milliseconds at a time, whenever the main loop has nothing else to do.
+//
+// They go in the order of their addresses, so that each one's memory joins the free block that the one
+// before left: the heap stays a few big blocks, cheap to merge and to hand back, where the order of the
+// list would leave a million small holes among the files still there. Sorting touches only the pointers,
+// so a thread does it.
+void release_soon(std::unique_ptr<KestroFileList> list) {
+  std::thread([list = list.release()] {
+    std::ranges::sort(*list, std::less<>(), [](const glue::Ref<KestroFile>& file) { return file.get(); });
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer data) {
+          auto& r = releasing();
+          r.lists.push_back({std::unique_ptr<KestroFileList>(static_cast<KestroFileList*>(data))});
+          if (!r.idle) r.idle = glue::idle(G_PRIORITY_LOW, release_portion);
+          return G_SOURCE_REMOVE;
+        },
+        list, nullptr);
+  }).detach();
 }
 
 }  // namespace

@@ -124,7 +124,8 @@ TEST_F(Launcher, ABigSelectionLeavesNoRoomBehind) {
   kestro_file_monitor_file_changed(file(many[1]).get());
   test::settle();
   select_in_view({});
-  EXPECT_LT(test::heap_in_use(), before + 64 * 1024);
+  EXPECT_TRUE(test::run_until([&] { return test::heap_in_use() < before + 64 * 1024; }))
+      << test::heap_in_use() - before << " bytes more";
 }
 
 TEST_F(Launcher, NamesThatTellNothingAreReadOnlyForTheFirstFilesOfASelection) {

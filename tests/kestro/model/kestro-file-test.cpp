@@ -64,6 +64,10 @@ TEST_F(File, ABigListLetsGoOfItsFilesAFewAtATimeBetweenOtherWork) {
   folder.reset();
   std::vector<glue::Ref<KestroVfsPath>> paths;
   for (const auto& file : *list) paths.push_back(glue::retain(kestro_file_get_path(file.get())));
+  // The files go in the order of their addresses, so the one at the highest goes last; asking after each
+  // costs too much here.
+  const auto last =
+      glue::retain(kestro_file_get_path(std::ranges::max(*list, {}, &glue::Ref<KestroFile>::get).get()));
   const auto alive = [&] {
     return std::ranges::count_if(paths,
                                  [](const auto& path) { return kestro_file_cache_lookup(path.get()); });
@@ -76,8 +80,7 @@ TEST_F(File, ABigListLetsGoOfItsFilesAFewAtATimeBetweenOtherWork) {
     ++other_work;
     return true;
   });
-  // The list lets go from its end, so its first file goes last; asking after each costs too much here.
-  ASSERT_TRUE(test::run_until([&] { return !kestro_file_cache_lookup(paths.front().get()); }));
+  ASSERT_TRUE(test::run_until([&] { return !kestro_file_cache_lookup(last.get()); }));
   EXPECT_EQ(alive(), 0);
   EXPECT_GT(other_work, 1);
 }
