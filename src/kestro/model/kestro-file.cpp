@@ -193,6 +193,7 @@ constexpr size_t kReleasedAtOnce = 256;
 // Handing memory back locks the heap for as long as it takes, and a million files' worth takes a sixth of
 // a second: so it is handed back as it comes free.
 constexpr size_t kReleasedPerHandBack = 16'384;
+constexpr guint kHandBackAfterMilliseconds = 200;
 
 struct Releasing {
   struct List {
@@ -202,6 +203,7 @@ struct Releasing {
   std::deque<List> lists;
   size_t since_hand_back = 0;
   glue::Source idle;
+  glue::Source after;
 };
 
 Releasing& releasing() {
@@ -227,6 +229,12 @@ bool release_portion() {
   if (!r.lists.empty()) return true;
   r.since_hand_back = 0;
   glue::hand_back_memory_soon();
+  // What the files' going sets free after them, as the views and the job let go of what they kept for the
+  // files, is handed back a moment later.
+  r.after = glue::timeout(G_PRIORITY_LOW, kHandBackAfterMilliseconds, [] {
+    glue::hand_back_memory_soon();
+    return false;
+  });
   return false;
 }
 
