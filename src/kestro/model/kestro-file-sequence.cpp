@@ -11,70 +11,11 @@ namespace {
 // A block is split in half when it reaches twice this size.
 constexpr size_t kBlockSize = 256;
 
-constexpr size_t kSmallestIndex = 16;
-
 }  // namespace
-
-size_t KestroFileSequence::Index::home(const KestroFile* file) const {
-  // Multiplying spreads the aligned addresses of neighbouring records over the high bits, which are kept.
-  return static_cast<size_t>((reinterpret_cast<std::uintptr_t>(file) * UINT64_C(0x9E3779B97F4A7C15)) >>
-                             shift_);
-}
-
-size_t KestroFileSequence::Index::slot_of(const KestroFile* file) const {
-  const size_t mask = slots_.size() - 1;
-  size_t slot = home(file);
-  while (slots_[slot].file && slots_[slot].file != file) slot = (slot + 1) & mask;
-  return slot;
-}
-
-KestroFileSequence::Block* KestroFileSequence::Index::find(const KestroFile* file) const {
-  return slots_.empty() ? nullptr : slots_[slot_of(file)].block;
-}
-
-void KestroFileSequence::Index::rehash(size_t capacity) {
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
-  shift_ = 64 - std::countr_zero(capacity);
-  for (const Slot& entry : old)
-    if (entry.file) slots_[slot_of(entry.file)] = entry;
-}
-
-void KestroFileSequence::Index::reserve(size_t count) {
-  const size_t capacity = std::bit_ceil(std::max(kSmallestIndex, 2 * count));
-  if (capacity > slots_.size()) rehash(capacity);
-}
-
-void KestroFileSequence::Index::set(const KestroFile* file, Block* block) {
-  reserve(count_ + 1);
-  Slot& slot = slots_[slot_of(file)];
-  if (!slot.file) ++count_;
-  slot = {file, block};
-}
-
-void KestroFileSequence::Index::erase(const KestroFile* file) {
-  if (slots_.empty()) return;
-  const size_t mask = slots_.size() - 1;
-  size_t hole = slot_of(file);
-  if (!slots_[hole].file) return;
-  // Each later entry of the run moves back into the hole unless that would put it before its home slot.
-  for (size_t next = (hole + 1) & mask; slots_[next].file; next = (next + 1) & mask) {
-    if (((next - home(slots_[next].file)) & mask) >= ((next - hole) & mask)) {
-      slots_[hole] = slots_[next];
-      hole = next;
-    }
-  }
-  slots_[hole] = {};
-  --count_;
-  // What a million deleted rows held goes with them.
-  if (slots_.size() > kSmallestIndex && 8 * count_ < slots_.size())
-    rehash(std::bit_ceil(std::max(kSmallestIndex, 4 * count_)));
-}
 
 size_t KestroFileSequence::block_at(int position) const {
   return std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin() - 1;
 }
-
-KestroFileSequence::Index::Index() = default;
 
 void KestroFileSequence::index_blocks(size_t end) const {
   if (!index_) {
@@ -111,7 +52,7 @@ KestroFile* KestroFileSequence::at(int position) const {
 }
 
 int KestroFileSequence::position_of(const KestroFile* file) const {
-  const Block* block = index().find(file);
+  const Block* block = index().find(file).value_or(nullptr);
   if (!block) return -1;
   const KestroFileList& files = block->files;
   return starts_[block->number] +

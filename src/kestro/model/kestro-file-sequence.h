@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "kestro/model/kestro-file-table.h"
 #include "kestro/model/kestro-file.h"
 
 class KestroFileSequence {
@@ -17,7 +18,7 @@ class KestroFileSequence {
 
   // -1 for a file that is not in the list.
   int position_of(const KestroFile* file) const;
-  bool contains(const KestroFile* file) const { return index().find(file) != nullptr; }
+  bool contains(const KestroFile* file) const { return index().find(file).has_value(); }
 
   void insert(int position, glue::Ref<KestroFile> file);
   glue::Ref<KestroFile> remove(int position);
@@ -44,29 +45,8 @@ class KestroFileSequence {
     size_t number = 0;
   };
 
-  // Which block holds each file, in one open-addressed array: a table of a million separate nodes took a
-  // second to build, all at once on the first removal.
-  class Index {
-   public:
-    Index();  // declared, so that it counts as constructible while the sequence is still being declared
-    Block* find(const KestroFile* file) const;
-    void set(const KestroFile* file, Block* block);
-    void erase(const KestroFile* file);
-    void reserve(size_t count);
-
-   private:
-    struct Slot {
-      const KestroFile* file = nullptr;
-      Block* block = nullptr;
-    };
-    size_t home(const KestroFile* file) const;
-    size_t slot_of(const KestroFile* file) const;  // where the file is, or the free slot where it would go
-    void rehash(size_t capacity);
-
-    std::vector<Slot> slots_;  // a power of two of them, at most half taken
-    size_t count_ = 0;
-    int shift_ = 64;
-  };
+  // Which block holds each file.
+  using Index = KestroFileTable<Block*>;
 
   size_t block_at(int position) const;
   void shift_after(size_t number, int distance);

@@ -1,7 +1,6 @@
 #include "kestro/model/kestro-folder.h"
 
 #include <algorithm>
-#include <bit>
 #include <thread>
 
 #include "glue/glue.h"
@@ -11,79 +10,9 @@
 #include "kestro/model/kestro-file-cache.h"
 #include "kestro/model/kestro-file-monitor.h"
 #include "kestro/model/kestro-file-private.h"
+#include "kestro/model/kestro-file-table.h"
 
 namespace {
-
-// Where each of a folder's files is in its list. The first removal from a folder of a million files builds
-// this, and a node-based map would take a million allocations to build and as many frees to let go of, each
-// a wait for memory. So it is one flat array, probed linearly.
-class Places {
- public:
-  explicit Places(const KestroFileList& files) : slots_(std::bit_ceil(room_for(files.size()))) {
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < files.size(); ++i) {
-      if (i + kAhead < files.size()) __builtin_prefetch(&slots_[home_of(files[i + kAhead].get())], 1);
-      place({files[i].get(), i});
-    }
-    count_ = files.size();
-  }
-
-  bool contains(const KestroFile* file) const { return slots_[find(file)].file; }
-
-  void insert(const KestroFile* file, size_t index) {
-    if (room_for(++count_) > slots_.size()) {
-      for (const Slot& slot : std::exchange(slots_, std::vector<Slot>(2 * slots_.size())))
-        if (slot.file) place(slot);
-    }
-    place({file, index});
-  }
-
-  // Where the file was, if it was there.
-  std::optional<size_t> erase(const KestroFile* file) {
-    size_t hole = find(file);
-    if (!slots_[hole].file) return std::nullopt;
-    const size_t index = slots_[hole].index;
-    // A search stops at an empty slot, so the entries that had to pass this one move back.
-    for (size_t i = wrap(hole + 1); slots_[i].file; i = wrap(i + 1)) {
-      if (wrap(i - home_of(slots_[i].file)) < wrap(i - hole)) continue;
-      slots_[hole] = slots_[i];
-      hole = i;
-    }
-    slots_[hole] = {};
-    --count_;
-    return index;
-  }
-
-  size_t size() const { return count_; }
-
- private:
-  struct Slot {
-    const KestroFile* file = nullptr;
-    size_t index = 0;
-  };
-
-  static size_t room_for(size_t count) { return std::max<size_t>(16, count + count / 3 + 1); }
-  size_t home_of(const KestroFile* file) const {
-    return wrap((reinterpret_cast<uintptr_t>(file) >> 4) * 0x9e3779b97f4a7c15ULL >> 32);
-  }
-  size_t wrap(size_t index) const { return index & (slots_.size() - 1); }
-
-  // The slot of the file, or the empty one where its search ends.
-  size_t find(const KestroFile* file) const {
-    size_t i = home_of(file);
-    while (slots_[i].file && slots_[i].file != file) i = wrap(i + 1);
-    return i;
-  }
-
-  void place(const Slot& entry) {
-    size_t i = home_of(entry.file);
-    while (slots_[i].file) i = wrap(i + 1);
-    slots_[i] = entry;
-  }
-
-  std::vector<Slot> slots_;  // a power of two, never more than 3/4 full
-  size_t count_ = 0;
-};
 
 // The folder's files in order of arrival. A removal leaves a hole, and the holes close when the list is read,
 // so that a run of removals costs one pass; or once they outnumber the members, so that what a folder of a
@@ -95,7 +24,7 @@ class Members {
     return files_;
   }
 
-  bool contains(const KestroFile* file) { return places().contains(file); }
+  bool contains(const KestroFile* file) { return places().find(file).has_value(); }
 
   void assign(KestroFileList files) {
     *this = {};
@@ -104,7 +33,7 @@ class Members {
 
   void add(const glue::Ref<KestroFile>& file) {
     if (holes_ > files_.size() / 2) close_holes();
-    if (places_) places_->insert(file.get(), files_.size());
+    if (places_) places_->set(file.get(), files_.size());
     files_.push_back(file);
   }
 
@@ -118,13 +47,18 @@ class Members {
   }
 
  private:
+  using Places = KestroFileTable<size_t>;
+
   // Built when first needed, so that merely listing a folder does not pay for it.
   Places& places() {
-    if (!places_) places_.emplace(files_);
+    if (!places_) {
+      places_.emplace().reserve(files_.size());
+      for (size_t i = 0; i < files_.size(); ++i) places_->set(files_[i].get(), i);
+    }
     return *places_;
   }
 
-  // The places are built anew for what is left, since neither the list nor the places ever shrink.
+  // The places are built anew for what is left, since the list never shrinks.
   void close_holes() {
     std::erase(files_, nullptr);
     glue::give_back_room(files_);
