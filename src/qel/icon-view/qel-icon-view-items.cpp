@@ -51,14 +51,14 @@ void Items::insert(int index) {
   }
   slots_[gap_start_++] = QelIconViewItem{};
   --gap_size_;
-  ++uses_[0];
+  use_shape(0, 1);
   if (index < selection_bounds_.end) ++selection_bounds_.end;
   if (index < selection_bounds_.begin) ++selection_bounds_.begin;
 }
 
 void Items::erase(int index) {
   select(index, false);
-  --uses_[(*this)[index].shape];
+  use_shape((*this)[index].shape, -1);
   move_gap(index);
   ++gap_size_;
   if (index < selection_bounds_.end) --selection_bounds_.end;
@@ -82,15 +82,31 @@ void Items::reorder(std::span<const int> old_index_by_new) {
 }
 
 void Items::set_shape(int index, Shape shape) {
-  const auto [entry, is_new] = shape_numbers_.try_emplace(std::move(shape), shapes_.size());
-  if (is_new) {
+  const uint32_t next = free_numbers_.empty() ? static_cast<uint32_t>(shapes_.size()) : free_numbers_.back();
+  const auto [entry, is_new] = shape_numbers_.try_emplace(std::move(shape), next);
+  if (is_new && next == shapes_.size()) {
     shapes_.push_back(&entry->first);
     uses_.push_back(0);
+  } else if (is_new) {
+    free_numbers_.pop_back();
+    shapes_[next] = &entry->first;
   }
-  --uses_[(*this)[index].shape];
-  ++uses_[entry->second];
-  (*this)[index].shape = entry->second;
-  (*this)[index].measured = true;
+  // The new shape is taken before the old one may go, so that a changed item never keeps its number.
+  QelIconViewItem& item = (*this)[index];
+  const uint32_t old = item.shape;
+  item.shape = entry->second;
+  item.measured = true;
+  use_shape(entry->second, 1);
+  use_shape(old, -1);
+}
+
+void Items::use_shape(uint32_t number, int change) {
+  uses_[number] += change;
+  // The unknown shape of unmeasured items stays.
+  if (uses_[number] > 0 || number == 0) return;
+  shape_numbers_.erase(*shapes_[number]);
+  shapes_[number] = nullptr;
+  free_numbers_.push_back(number);
 }
 
 void Items::forget_shapes() {
@@ -99,6 +115,7 @@ void Items::forget_shapes() {
   shape_numbers_.clear();
   shapes_ = {&kUnknown};
   uses_ = {size()};
+  free_numbers_.clear();
 }
 
 std::vector<const Shape*> Items::shapes_in_use() const {

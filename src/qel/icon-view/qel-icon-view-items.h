@@ -71,7 +71,7 @@ class Items {
   const Shape& shape(int index) const { return *shapes_[(*this)[index].shape]; }
   void set_shape(int index, Shape shape);
   void forget_shapes();
-  // Each shape that some item has, once: a million items have a handful.
+  // Each shape that some item has, once.
   std::vector<const Shape*> shapes_in_use() const;
 
   // Returns whether that was a change.
@@ -88,9 +88,13 @@ class Items {
   int gap_start_ = 0;
   int gap_size_ = 0;
 
+  // A shape that no item has any more is let go of, and its number serves the next new one.
+  void use_shape(uint32_t number, int change);
+
   std::map<Shape, uint32_t> shape_numbers_;
-  std::vector<const Shape*> shapes_;
-  std::vector<int> uses_;  // how many items have each shape
+  std::vector<const Shape*> shapes_;  // null for a number that is free
+  std::vector<int> uses_;             // how many items have each shape
+  std::vector<uint32_t> free_numbers_;
 
   int selected_count_ = 0;
   Range selection_bounds_;

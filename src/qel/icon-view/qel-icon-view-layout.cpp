@@ -136,13 +136,12 @@ bool measure_lines(QelIconView* self, Range lines, Grid::Outcome previous) {
   const Range range = s.grid.items_of(lines);
   for (int index = range.begin; index < range.end; ++index) {
     if (s.items[index].measured) continue;
-    const Shape* before = &s.items.shape(index);
-    const Size size_before = before->natural;
+    const uint32_t before = s.items[index].shape;
+    const Size size_before = s.items.shape(index).natural;
     measure_item(self, index);
     if (s.layout_stale) return false;  // a renderer has changed the model; the next relayout goes on
-    const Shape& after = s.items.shape(index);
-    changed |= &after != before;
-    needs_arranging |= s.grid.needs_arranging(size_before, after.natural);
+    changed |= s.items[index].shape != before;
+    needs_arranging |= s.grid.needs_arranging(size_before, s.items.shape(index).natural);
   }
 
   if (needs_arranging) {

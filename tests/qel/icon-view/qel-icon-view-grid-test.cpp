@@ -230,4 +230,22 @@ TEST(IconItems, KeepTheirSelectionAndShapesThroughRandomChanges) {
   }
 }
 
+TEST(IconItems, LetGoOfShapesThatNoItemHasAnyMore) {
+  Items items;
+  items.insert(0);
+  items.insert(1);
+  items.set_shape(1, make_shape({{{7, 1}}}, true, 0));
+  for (int width = 0; width < 1000; ++width) items.set_shape(0, make_shape({{{width, 1}}}, true, 0));
+  // A thousand shapes came and went: their numbers serve again, and the ones still had stay right.
+  EXPECT_LE(items[0].shape, 3u);
+  EXPECT_EQ(items.shape(0).natural.width, 999);
+  EXPECT_EQ(items.shape(1).natural.width, 7);
+  items.erase(0);
+  items.insert(0);
+  items.set_shape(0, make_shape({{{5, 1}}}, true, 0));
+  EXPECT_EQ(items.shape(0).natural.width, 5);
+  EXPECT_EQ(items.shape(1).natural.width, 7);
+  EXPECT_EQ(items.shapes_in_use().size(), 2u);
+}
+
 }  // namespace
