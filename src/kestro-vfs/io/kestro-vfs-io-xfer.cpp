@@ -379,12 +379,14 @@ bool check_replaceable(const std::string& source, const Place& target, GError** 
 // An item within the folder that its name leads to, held open in `owner`, so that renaming what lies on the
 // way does not change what the place is. Sets errno on failure.
 std::optional<Place> reach_in_folder(const std::string& absolute_name, glue::Fd& owner) {
-  const fs::path name = absolute_name;
-  owner = glue::Fd(kestro_vfs_os_at(name.parent_path(), [](int folder, const char* folder_name) {
+  // Split by hand: each file of a transfer comes here.
+  const size_t slash = absolute_name.rfind('/');
+  const std::string container = slash == 0 ? "/" : absolute_name.substr(0, slash);
+  owner = glue::Fd(kestro_vfs_os_at(container, [](int folder, const char* folder_name) {
     return openat(folder, folder_name, O_PATH | O_DIRECTORY | O_CLOEXEC);
   }));
   if (!owner) return std::nullopt;
-  return Place{owner.get(), name.filename(), absolute_name};
+  return Place{owner.get(), absolute_name.substr(slash + 1), absolute_name};
 }
 
 bool rename_no_replace(const Place& source, const Place& target) {
