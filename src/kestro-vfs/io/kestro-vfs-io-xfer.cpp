@@ -381,6 +381,10 @@ bool check_replaceable(const std::string& source, const Place& target, GError** 
 std::optional<Place> reach_in_folder(const std::string& absolute_name, glue::Fd& owner) {
   // Split by hand: each file of a transfer comes here.
   const size_t slash = absolute_name.rfind('/');
+  if (slash == std::string::npos) {
+    errno = ENOENT;  // as for a folder of no name: a name of one part would lead into itself
+    return std::nullopt;
+  }
   const std::string container = slash == 0 ? "/" : absolute_name.substr(0, slash);
   owner = glue::Fd(kestro_vfs_os_at(container, [](int folder, const char* folder_name) {
     return openat(folder, folder_name, O_PATH | O_DIRECTORY | O_CLOEXEC);

@@ -41,4 +41,16 @@ TEST_F(Xfer, ASourceMayShrinkMeanwhile) {
   }
 }
 
+TEST(LocalMove, ANameWithoutAFolderReachesNothing) {
+  write_tree("a", {{"a", "inner"}});
+  const std::string here = glue::take_string(g_get_current_dir());
+  ASSERT_EQ(chdir(path().c_str()), 0);
+  glue::Error error;
+  EXPECT_FALSE(kestro_vfs_io_local_move_item("a", path("b"), false, error.out()));
+  ASSERT_EQ(chdir(here.c_str()), 0);
+  EXPECT_TRUE(error.matches(G_FILE_ERROR, G_FILE_ERROR_NOENT)) << error.message();
+  EXPECT_EQ(read_tree("a"), (Tree{{"a", "inner"}}));
+  EXPECT_FALSE(exists("b"));
+}
+
 }  // namespace
